@@ -1,0 +1,10 @@
+# Shared settings of both mingw-w64 cross builds; included by the two toolchain files.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_C_COMPILER   ${ZV_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${ZV_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER  ${ZV_TRIPLE}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${ZV_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

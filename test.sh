@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# All tests: installs what is missing, builds host, win64 and win32, runs the host tests with the
+# fuzzers, then the Windows tests and the end-to-end scenarios under Wine.
+set -uo pipefail
+cd "$(dirname "$0")"
+scripts/bootstrap.sh || exit 1
+export ZV_OWN_DISPLAY=1   # never put test windows on a person's screen
+trap 'tests/wine-stop.sh build/win64' EXIT
+
+scripts/build.sh || exit 1
+
+summary() {  # reads "N% tests passed, F tests failed out of T" from a ctest log
+  sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$1" | tail -n 1
+}
+status=0
+ctest --preset host 2>&1 | tee build/host-ctest.log; [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+ctest --preset win64 2>&1 | tee build/win64-ctest.log; [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+
+read -r hf ht <<<"$(summary build/host-ctest.log)"
+read -r wf wt <<<"$(summary build/win64-ctest.log)"
+hf=${hf:-0}; ht=${ht:-0}; wf=${wf:-0}; wt=${wt:-0}
+echo
+echo "host: $((ht - hf)) of $ht passed; windows: $((wt - wf)) of $wt passed"
+echo "all tests: $((ht - hf + wt - wf)) passed, $((hf + wf)) failed"
+exit $status

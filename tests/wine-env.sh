@@ -1,0 +1,44 @@
+# Sourced: sets up Wine for one build tree. Needs ZV_BUILD_ROOT (a build tree).
+# Gives a private WINEPREFIX inside the build tree, created once, and a display: the caller's
+# DISPLAY when set, otherwise one Xvfb per prefix that stays up until wine-stop.sh ends it.
+export WINEPREFIX="${ZV_WINEPREFIX:-$ZV_BUILD_ROOT/wineprefix}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+export WINEARCH=win64
+ZV_WINE=/usr/lib/wine/wine64
+
+zv_ensure_display() {
+  if [ -n "${DISPLAY:-}" ] && [ -z "${ZV_OWN_DISPLAY:-}" ]; then return 0; fi
+  local pidfile="$WINEPREFIX.xvfb"
+  if [ -f "$pidfile" ]; then
+    read -r pid num < "$pidfile" || true
+    if [ -n "${pid:-}" ] && kill -0 "$pid" 2>/dev/null; then export DISPLAY=":$num"; return 0; fi
+  fi
+  local n
+  for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      local xp=$!
+      for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+      if kill -0 "$xp" 2>/dev/null; then
+        echo "$xp $n" > "$pidfile"; export DISPLAY=":$n"; return 0
+      fi
+    fi
+  done
+  echo "wine-env: no free display for Xvfb" >&2; return 1
+}
+
+zv_ensure_prefix() {
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.zv-ready" ]; then
+      rm -rf "$WINEPREFIX"
+      "$ZV_WINE" wineboot -i >/dev/null 2>&1 || true
+      # No window manager under Xvfb: let Wine draw the title bars itself.
+      "$ZV_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+      /usr/bin/wineserver -w
+      touch "$WINEPREFIX/.zv-ready"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+}
