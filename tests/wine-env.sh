@@ -5,6 +5,9 @@ export WINEPREFIX="${ZV_WINEPREFIX:-$ZV_BUILD_ROOT/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 export WINEARCH=win64
+# Code page 1252 and a stable locale, whatever the caller's environment says.
+export LANG=C.UTF-8
+unset LC_ALL
 ZV_WINE=/usr/lib/wine/wine64
 
 zv_ensure_display() {

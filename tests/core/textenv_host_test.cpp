@@ -17,3 +17,26 @@ TEST(HostTextEnv, CaseInsensitiveOrder) {
   EXPECT_GT(CompareTextNoCase(L"0011", L"0010=z"), 0);
   EXPECT_LT(CompareTextNoCase(L"abc", L"ABCD"), 0);
 }
+
+#include "textutil.h"
+
+TEST(Strings, RoundHalfEvenTable) {
+  const struct { double in; int out; } cases[] = {
+      {12.5, 12}, {37.5, 38}, {0.5, 0}, {1.5, 2}, {62.5, 62}, {87.5, 88}, {12.4999, 12}, {-2.5, -2}};
+  for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
+}
+
+TEST(Strings, Utf8RoundTripWithSurrogatesAndDamage) {
+  const std::wstring text = L"Gr\u00fc\u00dfe \u20ac \xD83D\xDE00";
+  EXPECT_EQ(Utf8ToWide(WideToUtf8(text)), text);
+  EXPECT_EQ(Utf8ToWide("a\xC3"), L"a\xFFFD");          // cut sequence
+  EXPECT_EQ(Utf8ToWide("\xC0\xAF"), L"\xFFFD\xFFFD");  // overlong form
+}
+
+TEST(Strings, FormatTextFillsPlaceholdersInOrder) {
+  EXPECT_EQ(FormatText(L"%s - Setup", {L"Zelvora Demo"}), L"Zelvora Demo - Setup");
+  EXPECT_EQ(FormatText(L"Version 1.0 (%s)", {L""}), L"Version 1.0 ()");
+  EXPECT_EQ(FormatText(L"100%% %s %s", {L"a"}), L"100% a ");
+  EXPECT_EQ(IncludeTrailingBackslash(L"C:\\x"), L"C:\\x\\");
+  EXPECT_EQ(IncludeTrailingBackslash(L"C:\\x\\"), L"C:\\x\\");
+}
