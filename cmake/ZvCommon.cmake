@@ -50,3 +50,27 @@ endfunction()
 function(zv_win_program target)
   target_link_options(${target} PRIVATE -municode -mwindows)
 endfunction()
+
+# zv_add_fuzzer(NAME <name> SOURCES <files...> [LIBS <libs...>] CORPUS <dir> [RUNS <n>])
+# A libFuzzer target (host only). The test run replays the committed seed corpus and then fuzzes
+# for a bounded number of runs, so a crash fails the tests. New inputs go to a scratch folder in
+# the build tree, never into the committed seeds.
+function(zv_add_fuzzer)
+  cmake_parse_arguments(F "" "NAME;CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
+  if(ZV_WIN OR NOT ZV_FUZZ)
+    return()
+  endif()
+  if(NOT F_RUNS)
+    set(F_RUNS 20000)
+  endif()
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  set(scratch ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}-corpus)
+  add_test(NAME ${F_NAME}
+           COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+                   $<TARGET_FILE:${F_NAME}> -runs=${F_RUNS} -max_len=65536 -seed=1 -print_final_stats=0
+                   ${scratch} ${F_CORPUS})
+  set_tests_properties(${F_NAME} PROPERTIES TIMEOUT 300 LABELS fuzz)
+  file(MAKE_DIRECTORY ${scratch})
+endfunction()
