@@ -1,4 +1,4 @@
-// libFuzzer target: the language block reader over whole file contents (Part 1.1).
+// libFuzzer target: the language block reader over whole file contents.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -20,7 +20,7 @@ class ByteSource {
   virtual ~ByteSource() = default;
   virtual uint64_t Size() const = 0;
   // Reads up to N bytes at Offset into Buf; returns how many arrived. Short reads are not
-  // errors here: the reader keeps the missing part zero, as Part 1.1 says.
+  // errors here: the reader keeps the missing part zero, by design.
   virtual size_t ReadAt(uint64_t offset, uint8_t* buf, size_t n) = 0;
 };
 

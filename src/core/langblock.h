@@ -1,4 +1,4 @@
-// The language block appended to a program file (Part 1.1): scrambled UTF-16 catalogue lines
+// The language block appended to a program file: scrambled UTF-16 catalogue lines
 // followed by a 10-byte trailer "LngB", version, total length. The programs only read it; the
 // writing side and the locator below serve the maker's tool (tools/lngtool).
 #pragma once
@@ -15,7 +15,7 @@ constexpr size_t kLangBlockTrailerSize = 10;
 constexpr char kLangBlockMagic[4] = {'L', 'n', 'g', 'B'};
 constexpr uint16_t kLangBlockVersion = 1;
 
-// Reads the block at the end of FileName into Target (Part 1.1, LoadLanguageBlock).
+// Reads the block at the end of FileName into Target (LoadLanguageBlock).
 // The file is opened for reading while sharing read and write access, so a running program
 // can read its own file. A trailer is accepted when its magic is "LngB" or its version is 1.
 // Returns true when a block was read: Target then holds exactly its lines (sorted without

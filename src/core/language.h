@@ -1,4 +1,4 @@
-// The text catalogue (Part 1.2): the process-wide list of name=value lines that answers text
+// The text catalogue: the process-wide list of name=value lines that answers text
 // lookups by id, falling back to (and learning) the German defaults written in the code.
 #pragma once
 #include <string>

@@ -1,4 +1,4 @@
-// Size texts (Part 1.9): a byte count as a short text with a unit prefix.
+// Size texts: a byte count as a short text with a unit prefix.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-// The version text of the running program file (Part 1.9).
+// The version text of the running program file.
 #pragma once
 #include <string>
 

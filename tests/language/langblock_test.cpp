@@ -1,4 +1,4 @@
-// Part 1.1: the language block reader and the writer the tool uses.
+// The language block reader and the writer the tool uses.
 #include <gtest/gtest.h>
 
 #include "langblock.h"
@@ -176,7 +176,7 @@ TEST(LangBlock, WriterMakesWhatTheReaderReads) {
 }
 
 TEST(LangBlock, SortedBlockAnswersLookupsWithTheFirstLine) {
-  // Part 1.1: 0010=B then 0010=A in the block; after sorting a lookup of id 10 gives A.
+  // 0010=B then 0010=A in the block; after sorting a lookup of id 10 gives A.
   const Bytes file = MakeFile(FakeImage(), Utf16Le(u"0010=B\r\n0010=A"));
   StringList& texts = LangTexts();
   const StringList saved = texts;

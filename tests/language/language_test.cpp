@@ -1,4 +1,4 @@
-// Part 1.2: the text catalogue.
+// The text catalogue.
 #include <gtest/gtest.h>
 
 #include "language.h"

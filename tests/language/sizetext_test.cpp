@@ -1,4 +1,4 @@
-// Part 1.9: size texts with the German separators the environment probe sets.
+// Size texts with the German separators the environment probe sets.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -23,7 +23,7 @@ inline Bytes Utf16Le(const std::u16string& text) {
   return out;
 }
 
-// The chained XOR of Part 1.1, written out from the data model on its own.
+// The chained XOR, written out on its own from the block format.
 inline Bytes Scrambled(Bytes p, uint8_t key = kLangBlockKey) {
   Bytes s(p.size());
   for (size_t i = 0; i < p.size(); ++i) s[i] = static_cast<uint8_t>(p[i] ^ (i ? s[i - 1] : key));
