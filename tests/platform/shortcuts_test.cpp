@@ -14,7 +14,6 @@
 
 namespace {
 
-const wchar_t kExplorer[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const wchar_t kGrpConv[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\GrpConv\\MapGroups";
 
 // Points one of the user's folder values somewhere else for the length of a test.
@@ -64,6 +63,16 @@ class Shortcuts : public ::testing::Test {
   }
   int pumps = 0;
 };
+
+// The user's shell folder value, read without the code under test.
+std::wstring ShellFolderValue(const wchar_t* name) {
+  wchar_t value[MAX_PATH * 2] = {};
+  DWORD size = sizeof value;
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                   name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+    return std::wstring();
+  return value;
+}
 
 struct LinkData {
   std::wstring path, workingDir, arguments, description;
@@ -151,13 +160,18 @@ TEST_F(Shortcuts, LinkInFolderReadsBackWithTargetAndWorkingDir) {
 
 TEST_F(Shortcuts, LocationsFromTheUsersFolders) {
   ScratchDir scratch(L"places");
-  for (const wchar_t* sub : {L"Desk", L"SendTo", L"Start", L"Quick"})
-    CreateDirectoryW((scratch.path() + sub).c_str(), nullptr);
-  UserFolderValue desktop(kExplorer, L"Desktop"), sendTo(kExplorer, L"SendTo"),
-      startMenu(kExplorer, L"Start Menu"), quick(kGrpConv, L"Quick Launch");
-  desktop.Set(scratch.path() + L"Desk");
-  sendTo.Set(scratch.path() + L"SendTo");
-  startMenu.Set(scratch.path() + L"Start");
+  CreateDirectoryW((scratch.path() + L"Quick").c_str(), nullptr);
+  // Wine's shell keeps the "Shell Folders" values up to date itself, so those are read as they
+  // are; the Quick Launch value is ours to point somewhere.
+  wchar_t shellPath[MAX_PATH];
+  for (int csidl : {CSIDL_DESKTOPDIRECTORY, CSIDL_SENDTO, CSIDL_STARTMENU})
+    SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, shellPath);
+  const std::wstring desktop = ShellFolderValue(L"Desktop");
+  const std::wstring sendTo = ShellFolderValue(L"SendTo");
+  const std::wstring startMenu = ShellFolderValue(L"Start Menu");
+  ASSERT_FALSE(desktop.empty());
+  ASSERT_FALSE(startMenu.empty());
+  UserFolderValue quick(kGrpConv, L"Quick Launch");
   quick.Set(scratch.path() + L"Quick");
   const std::wstring target = L"C:\\Spiele\\Zelvora.exe";
 
@@ -168,9 +182,10 @@ TEST_F(Shortcuts, LocationsFromTheUsersFolders) {
     std::wstring linkPath;  // "" when the caller's value must stay
     bool saved;
   } cases[] = {
-      {"desktop", slDesktop, L"", scratch.path() + L"Desk\\Zelvora Demo.lnk", true},
-      {"send to, sub folder not created", slSendTo, L"Sub", scratch.path() + L"SendTo\\Sub\\Zelvora Demo.lnk", false},
-      {"start menu", slStartMenu, L"", scratch.path() + L"Start\\Zelvora Demo.lnk", true},
+      {"desktop", slDesktop, L"", desktop + L"\\Zelvora Demo.lnk", true},
+      {"start menu", slStartMenu, L"", startMenu + L"\\Zelvora Demo.lnk", true},
+      {"send to, sub folder not created", slSendTo, L"ZvFehlt",
+       sendTo.empty() ? L"" : sendTo + L"\\ZvFehlt\\Zelvora Demo.lnk", false},
       {"quick launch", slQuickLaunch, L"", scratch.path() + L"Quick\\Zelvora Demo.lnk", true},
       {"folder without sub folder", slFolder, L"", L"", false},
       {"kind outside the table", 7, L"", L"", false},
@@ -184,6 +199,7 @@ TEST_F(Shortcuts, LocationsFromTheUsersFolders) {
     EXPECT_EQ(pumps, c.linkPath.empty() ? 2 : 3) << c.name;
     if (!c.linkPath.empty()) {
       EXPECT_EQ(FileExists(c.linkPath), c.saved) << c.name;
+      DeleteFileW(c.linkPath.c_str());
     }
   }
 
