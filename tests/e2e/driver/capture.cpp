@@ -90,6 +90,8 @@ Image CaptureScreen() {
 
 Image CaptureWindow(const Window& window) { return CaptureScreenRect(window.Rect()); }
 
+Image CaptureClient(const Window& window) { return CaptureScreenRect(window.ClientRectOnScreen()); }
+
 Image CaptureSettled(const Window& window, Millis timeout) {
   // Painting is asynchronous in the other process; ask it to paint now where it can. A window
   // that shows one flat colour has not been painted yet.
@@ -127,11 +129,11 @@ size_t DistinctColors(const Image& image) {
 }
 
 Rgb ControlBackground(const Window& control) {
-  return DominantColor(CaptureScreenRect(control.ClientRectOnScreen()));
+  return DominantColor(CaptureClient(control));
 }
 
 size_t CountControlPixels(const Window& control, const Rgb& color, int tolerance) {
-  return CountPixels(CaptureScreenRect(control.ClientRectOnScreen()), color, tolerance);
+  return CountPixels(CaptureClient(control), color, tolerance);
 }
 
 void SavePng(const Image& image, const std::wstring& path) {

@@ -33,6 +33,7 @@ struct Image {
 Image CaptureScreen();
 Image CaptureScreenRect(const RECT& screenRect);  // clipped to the screen
 Image CaptureWindow(const Window& window);         // its whole window rect
+Image CaptureClient(const Window& window);         // its client area only
 // Captures the window until two captures 100 ms apart agree and show more than one colour, so
 // that a page is fully painted; returns the last capture even when it did not settle in time.
 Image CaptureSettled(const Window& window, Millis timeout = Millis(3000));
@@ -42,7 +43,7 @@ Rgb DominantColor(const Image& image);
 // Pixels near `color` (each channel within `tolerance`).
 size_t CountPixels(const Image& image, const Rgb& color, int tolerance = 0);
 size_t DistinctColors(const Image& image);
-// Colour of a control's area and count of a colour in it, from a fresh capture.
+// Colour of a control's client area and count of a colour in it, from a fresh capture.
 Rgb ControlBackground(const Window& control);
 size_t CountControlPixels(const Window& control, const Rgb& color, int tolerance = 0);
 
