@@ -292,6 +292,7 @@ std::vector<Window> FindTopLevel(const WindowQuery& query) {
         for (HWND e : q.except)
           if (e == h) return TRUE;
         HWND owner = GetWindow(h, GW_OWNER);
+        if (owner && !IsWindowVisible(owner)) owner = nullptr;
         if ((q.owner == WindowQuery::Owner::None && owner) ||
             (q.owner == WindowQuery::Owner::Some && !owner))
           return TRUE;

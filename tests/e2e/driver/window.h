@@ -94,6 +94,8 @@ struct WindowQuery {
   std::wstring className;              // empty: any class
   std::optional<std::wstring> caption; // exact caption (or the same but for '&')
   bool visibleOnly = true;
+  // Whether the window has a visible owner. An owner that is itself hidden (the hidden
+  // application window that owns every form of a program) does not count.
   enum class Owner { Any, None, Some } owner = Owner::Any;
   std::vector<HWND> except;            // windows to leave out, e.g. those already seen
 };
@@ -102,7 +104,8 @@ std::vector<Window> FindTopLevel(const WindowQuery& query);  // in z-order, topm
 Window WaitTopLevel(const WindowQuery& query, Millis timeout = kDefaultTimeout);
 
 class Process;
-// The program's main window: top-level, visible, unowned, of that process.
+// The program's main window: top-level, visible, of that process, without a visible owner.
+// Pass the class or the caption where a dialog of the same kind may show at the same time.
 Window WaitMainWindow(const Process& process, const std::wstring& className = L"",
                       const std::optional<std::wstring>& caption = std::nullopt,
                       Millis timeout = kDefaultTimeout);

@@ -143,6 +143,21 @@ TEST_F(MainWindow, IsFoundWhenItShowsLateAndByCaption) {
   EXPECT_TRUE(FindTopLevel(otherProcess).empty());
 }
 
+TEST_F(MainWindow, MayBeOwnedByAHiddenWindow) {
+  Window main = StartFixture({L"--hidden-owner"});
+  ASSERT_TRUE(main.Owner()) << "the fixture did not give its window an owner";
+  EXPECT_FALSE(main.Owner().Visible());
+  // Its own dialog has a visible owner: a dialog, not a main window.
+  Control(fixture::kDialogButton).Click();
+  Window dialog = WaitDialog(App(), fixture::kDialogClass);
+  WindowQuery unowned = Query(App().Id());
+  unowned.owner = WindowQuery::Owner::None;
+  EXPECT_EQ(FindTopLevel(unowned), std::vector<Window>{main});
+  WindowQuery owned = Query(App().Id());
+  owned.owner = WindowQuery::Owner::Some;
+  EXPECT_EQ(FindTopLevel(owned), std::vector<Window>{dialog});
+}
+
 TEST_F(MainWindow, WaitGivesUpWithADescriptiveError) {
   StartFixture();
   WindowQuery query = Query(App().Id(), L"NoSuchClass");

@@ -1,7 +1,8 @@
 // The fixture program of the driver tests: one window with each kind of control and dialog that
 // our programs show, so that every driver capability can be proven on it under Wine.
 // Arguments: --exit <code> (exit code when closed), --delay-ms <n> (wait before the window
-// shows), --title <caption>.
+// shows), --title <caption>, --hidden-owner (the main window is owned by a hidden window, as the
+// forms of our programs are by their application window).
 #include <windows.h>
 #include <commctrl.h>
 #include <richedit.h>
@@ -187,12 +188,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   std::wstring title = kMainCaption, args;
+  bool hiddenOwner = false;
   for (int i = 1; i < argc; ++i) {
     std::wstring a = argv[i];
     args += (i > 1 ? L"|" : L"") + a;
     if (i + 1 < argc && a == L"--exit") g_exitCode = _wtoi(argv[i + 1]);
     if (i + 1 < argc && a == L"--delay-ms") Sleep(DWORD(_wtoi(argv[i + 1])));
     if (i + 1 < argc && a == L"--title") title = argv[i + 1];
+    if (a == L"--hidden-owner") hiddenOwner = true;
   }
   LocalFree(argv);
 
@@ -213,8 +216,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   RECT r{0, 0, 560, 390};
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
   AdjustWindowRect(&r, style, FALSE);
+  HWND owner = nullptr;
+  if (hiddenOwner)
+    owner = CreateWindowExW(0, L"STATIC", L"hidden owner", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                            instance, nullptr);
   HWND main = CreateWindowExW(0, kMainClass, title.c_str(), style, 40, 40, r.right - r.left,
-                              r.bottom - r.top, nullptr, nullptr, instance, nullptr);
+                              r.bottom - r.top, owner, nullptr, instance, nullptr);
   CreateControls(main, args);
   ShowWindow(main, show);
   UpdateWindow(main);
