@@ -10,9 +10,10 @@
 // The script being written, in memory until it is saved as a whole.
 class UninstallScript {
  public:
-  // Appends Word + ";" + each field. Returns false and appends nothing when a field holds
-  // ";" (the reader would cut it there and act on another path): the caller must not go on
-  // with the change that line was to record.
+  // Appends Word + ";" + each field. Returns false and appends nothing when the word or a
+  // field holds ";" (the reader would cut it there and act on another path) or a line break
+  // (the reader would take the rest for a line of its own): the caller must not go on with
+  // the change that line was to record.
   [[nodiscard]] bool Append(const std::wstring& word, std::initializer_list<std::wstring> fields);
   // Appends the header line (line 1), as it stands.
   void AppendHeader(const std::wstring& uninstallFolder);
@@ -24,7 +25,8 @@ class UninstallScript {
 
 // The file's bytes: every line ends with CR LF. In the ANSI code page without byte-order mark;
 // as UTF-8 with its byte-order mark when a line holds a character the code page cannot
-// represent exactly (so no path turns into another one).
+// represent exactly (so no path turns into another one), and also when the first line's bytes
+// would read as a byte-order mark.
 std::string EncodeScript(const StringList& lines);
 
 // Reads the file's bytes: a byte-order mark selects UTF-16 LE, UTF-16 BE or UTF-8, otherwise
@@ -47,7 +49,7 @@ class ReplaySink {
  public:
   virtual ~ReplaySink() = default;
   // Before each command line: Position counts from 0 for the header, Count is the number of
-  // lines. The uninstaller shows RoundHalfEven(Position / Count * 100) and pumps messages.
+  // lines. The uninstaller shows ReplayProgressPercent(Position, Count) and pumps messages.
   virtual void Progress(int position, int count) = 0;
   virtual void Move(const std::wstring& installed, const std::wstring& backup) = 0;
   virtual void Delete(const std::wstring& file) = 0;
@@ -56,8 +58,17 @@ class ReplaySink {
   virtual void RemoveDir(const std::wstring& dir) = 0;
 };
 
+// Position / Count * 100 rounded, a half to the even neighbour (1 of 8 gives 12).
+// Count > 0.
+int ReplayProgressPercent(int position, int count);
+
+// True when a key path names the registry root itself: empty or backslashes only. Such a path
+// must never reach a key deletion.
+bool KeyPathNamesRoot(const std::wstring& keyPath);
+
 // Runs the replay order over the lines of a script: line 1 skipped; lines 2 to the last in
 // file order; rmDir lines only remembered, and after the last line the remembered directories
 // removed, the last remembered first. A DelRegKey line whose key path is empty or a single
-// backslash (it would name the registry root) is passed over like an unknown word.
+// backslash (it would name the registry root; see KeyPathNamesRoot) is passed over like an
+// unknown word.
 void ReplayScript(const StringList& lines, ReplaySink& sink);

@@ -1,0 +1,156 @@
+#include "comctrls.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+
+#include "errors.h"
+#include "graphics.h"
+#include "stdctrls.h"
+
+// ---- progress bar
+
+TProgressBar::TProgressBar(const ControlArgs& args) : TControl(OwnerFor(args.parent), args.parent, args) {
+  CreateStandard(PROGRESS_CLASSW, CommonStyle(false), 0);
+  SendMessageW(hwnd_, PBM_SETRANGE32, 0, 100);
+}
+
+int TProgressBar::Position() const { return static_cast<int>(SendMessageW(hwnd_, PBM_GETPOS, 0, 0)); }
+
+void TProgressBar::SetPosition(int position) { SendMessageW(hwnd_, PBM_SETPOS, position, 0); }
+
+// ---- status bar
+
+TStatusBar::TStatusBar(const ControlArgs& args, std::vector<TStatusPanel> panels)
+    : TControl(OwnerFor(args.parent), args.parent, args), panels_(std::move(panels)) {
+  CreateStandard(STATUSCLASSNAMEW, CommonStyle(false) | CCS_BOTTOM, 0);
+  if (args.height > 0) {
+    // The bar takes its height from its font; ask for the designed one at least.
+    int borders[3] = {};
+    SendMessageW(hwnd_, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
+    SendMessageW(hwnd_, SB_SETMINHEIGHT, args.height - 2 * borders[1], 0);
+    SendMessageW(hwnd_, WM_SIZE, 0, 0);
+  }
+  ApplyPanels();
+}
+
+void TStatusBar::ApplyPanels() {
+  std::vector<int> edges;
+  int right = 0;
+  for (size_t i = 0; i < panels_.size(); ++i) {
+    right += panels_[i].width;
+    edges.push_back(i + 1 == panels_.size() ? -1 : right);
+  }
+  SendMessageW(hwnd_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+  for (size_t i = 0; i < panels_.size(); ++i) {
+    // The bar aligns a part's text after one tab (centre) or two (right).
+    std::wstring text = panels_[i].text;
+    if (panels_[i].alignment == TAlignment::taCenter) text = L"\t" + text;
+    if (panels_[i].alignment == TAlignment::taRightJustify) text = L"\t\t" + text;
+    SendMessageW(hwnd_, SB_SETTEXTW, i, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+}
+
+void TStatusBar::SetPanelWidth(int index, int width) {
+  panels_.at(index).width = width;
+  ApplyPanels();
+}
+
+void TStatusBar::SetPanelText(int index, const std::wstring& text) {
+  panels_.at(index).text = text;
+  ApplyPanels();
+}
+
+int TStatusBar::TextWidth(const std::wstring& text) const {
+  WindowDC dc(hwnd_);
+  SelectInDC font(dc.get(), GetSharedFont(Font()));
+  SIZE size = {};
+  GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+void TStatusBar::ParentResized(int, int) {
+  // The bar places itself at the bottom of its parent when told that the parent changed size.
+  SendMessageW(hwnd_, WM_SIZE, 0, 0);
+}
+
+// ---- rich edit
+
+namespace {
+HMODULE RichEditLibrary() {
+  // Loaded by full System32 path: a DLL of that name beside the program is never taken.
+  static UniqueModule module(LoadLibraryExW(L"msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+  if (!module) throw AppError(L"Cannot load msftedit.dll (error " + std::to_wstring(GetLastError()) + L")");
+  return module.get();
+}
+
+struct StreamSource {
+  const std::string* bytes;
+  size_t offset;
+};
+
+DWORD CALLBACK ReadStream(DWORD_PTR cookie, LPBYTE buffer, LONG want, LONG* got) {
+  auto* s = reinterpret_cast<StreamSource*>(cookie);
+  const size_t n = std::min<size_t>(static_cast<size_t>(want), s->bytes->size() - s->offset);
+  memcpy(buffer, s->bytes->data() + s->offset, n);
+  s->offset += n;
+  *got = static_cast<LONG>(n);
+  return 0;
+}
+
+ControlArgs RichEditArgs(ControlArgs a) {
+  if (!a.color) a.color = clWindow;
+  return a;
+}
+
+DWORD RichEditStyle(TScrollStyle s, bool readOnly) {
+  DWORD style = ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL;
+  if (s == TScrollStyle::ssVertical || s == TScrollStyle::ssBoth) style |= WS_VSCROLL;
+  if (s == TScrollStyle::ssHorizontal || s == TScrollStyle::ssBoth) style |= WS_HSCROLL;
+  if (readOnly) style |= ES_READONLY;
+  return style;
+}
+}  // namespace
+
+TRichEdit::TRichEdit(const ControlArgs& args)
+    : TControl(OwnerFor(args.parent), args.parent, RichEditArgs(args)) {
+  RichEditLibrary();
+  CreateStandard(MSFTEDIT_CLASS, CommonStyle(true) | RichEditStyle(args.scrollBars, args.readOnly),
+                 WS_EX_CLIENTEDGE);
+  SendMessageW(hwnd_, EM_SETBKGNDCOLOR, 0, ColorToRGB(Color()));
+  SendMessageW(hwnd_, EM_SETTARGETDEVICE, 0, 0);  // wrap lines at the window's width
+}
+
+void TRichEdit::LoadFromBytes(const std::string& bytes) {
+  StreamSource source{&bytes, 0};
+  EDITSTREAM stream = {};
+  stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
+  stream.pfnCallback = ReadStream;
+  const bool rtf = bytes.compare(0, 5, "{\\rtf") == 0;
+  SendMessageW(hwnd_, EM_STREAMIN, rtf ? SF_RTF : SF_TEXT, reinterpret_cast<LPARAM>(&stream));
+}
+
+bool TRichEdit::LoadFromFile(const std::wstring& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return false;
+  LoadFromBytes(bytes);
+  return true;
+}
+
+std::wstring TRichEdit::PlainText() const {
+  GETTEXTLENGTHEX len = {GTL_DEFAULT | GTL_NUMCHARS, 1200};
+  const LRESULT n = SendMessageW(hwnd_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&len), 0);
+  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+  GETTEXTEX get = {};
+  get.cb = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+  get.flags = GT_DEFAULT;
+  get.codepage = 1200;
+  const LRESULT got = SendMessageW(hwnd_, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
+                                   reinterpret_cast<LPARAM>(&text[0]));
+  text.resize(static_cast<size_t>(got));
+  return text;
+}
+
+void TRichEdit::SetColor(TColor color) {
+  TControl::SetColor(color);
+  SendMessageW(hwnd_, EM_SETBKGNDCOLOR, 0, ColorToRGB(color));
+}

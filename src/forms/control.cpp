@@ -1,0 +1,377 @@
+#include "control.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "application.h"
+#include "errors.h"
+#include "form.h"
+
+namespace {
+const wchar_t kControlProp[] = L"ZvControl";
+
+bool IsDialogLikeClass(HWND hwnd) {
+  return GetClassLongPtrW(hwnd, GCL_CBWNDEXTRA) >= DLGWINDOWEXTRA;
+}
+
+std::wstring LastErrorText(DWORD code) {
+  wchar_t* buffer = nullptr;
+  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = buffer ? buffer : L"";
+  if (buffer) LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+  return text;
+}
+
+[[noreturn]] void ThrowCreateError(const wchar_t* windowClass) {
+  const DWORD code = GetLastError();
+  throw AppError(std::wstring(L"Cannot create a window of class ") + windowClass + L" (error " +
+                 std::to_wstring(code) + L": " + LastErrorText(code) + L")");
+}
+
+FontSpec MergeFont(const std::optional<FontSpec>& own, const FontSpec& inherited) {
+  if (!own) return inherited;
+  FontSpec f = *own;
+  if (f.name.empty()) f.name = inherited.name;
+  if (f.height == 0) f.height = inherited.height;
+  return f;
+}
+}  // namespace
+
+// The one entry from Windows into our objects. Nothing thrown by a handler may unwind through
+// the system's code, so every error ends here in the application's error display.
+LRESULT Dispatch(TControl* control, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT result = 0;
+  try {
+    result = control->WndProc(msg, wp, lp);
+  } catch (const std::exception& e) {
+    Application.HandleException(e);
+  } catch (...) {
+    Application.HandleException(std::runtime_error("Unknown error"));
+  }
+  if (msg == WM_NCDESTROY && control->hwnd_ == hwnd) control->Unbind();
+  return result;
+}
+
+LRESULT CALLBACK ZvWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  TControl* control = nullptr;
+  if (msg == WM_NCCREATE) {
+    control = static_cast<TControl*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+    if (control) control->Bind(hwnd);
+  } else {
+    control = TControl::FromHandle(hwnd);
+  }
+  if (!control)
+    return IsDialogLikeClass(hwnd) ? DefDlgProcW(hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+  return Dispatch(control, hwnd, msg, wp, lp);
+}
+
+static LRESULT CALLBACK ZvSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+  return Dispatch(reinterpret_cast<TControl*>(data), hwnd, msg, wp, lp);
+}
+
+TControl* TControl::FromHandle(HWND hwnd) {
+  return hwnd ? static_cast<TControl*>(GetPropW(hwnd, kControlProp)) : nullptr;
+}
+
+TControl::TControl(TComponent* owner, TWinControl* parent, const ControlArgs& args)
+    : TComponent(owner, args.name),
+      enabled_(args.enabled),
+      visible_(args.visible),
+      parent_(parent),
+      args_(args),
+      hint_(args.hint),
+      anchors_(args.anchors),
+      font_(MergeFont(args.font, parent ? parent->Font() : FontSpec{L"MS Sans Serif", -11})),
+      color_(args.color.value_or(parent ? parent->Color() : clBtnFace)) {
+  SetTag(args.tag);
+  if (parent_) {
+    parent_->controls_.push_back(this);
+    TForm* form = parent_->Form();
+    id_ = args.id ? args.id : (form ? form->NextControlId() : 0);
+  }
+}
+
+TControl::~TControl() {
+  if (parent_) {
+    auto& list = parent_->controls_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+  if (hwnd_) {
+    HWND h = hwnd_;
+    Unbind();
+    DestroyWindow(h);
+  }
+}
+
+void TControl::Bind(HWND hwnd) {
+  hwnd_ = hwnd;
+  SetPropW(hwnd, kControlProp, this);
+}
+
+void TControl::Unbind() {
+  if (!hwnd_) return;
+  RemovePropW(hwnd_, kControlProp);
+  if (subclassed_) RemoveWindowSubclass(hwnd_, ZvSubclassProc, 1);
+  subclassed_ = false;
+  hwnd_ = nullptr;
+}
+
+TForm* TControl::Form() const {
+  const TControl* c = this;
+  while (c->parent_) c = c->parent_;
+  return dynamic_cast<TForm*>(const_cast<TControl*>(c));
+}
+
+DWORD TControl::CommonStyle(bool tabStopByDefault) const {
+  DWORD style = 0;
+  if (visible_) style |= WS_VISIBLE;
+  if (!enabled_) style |= WS_DISABLED;
+  if (args_.tabStop.value_or(tabStopByDefault)) style |= WS_TABSTOP;
+  return style;
+}
+
+void TControl::CreateStandard(const wchar_t* windowClass, DWORD style, DWORD exStyle) {
+  if (!parent_ || !parent_->Handle()) throw AppError(L"A control needs a parent window");
+  HWND h = CreateWindowExW(exStyle, windowClass, args_.caption.c_str(), style | WS_CHILD | WS_CLIPSIBLINGS,
+                           args_.left, args_.top, args_.width, args_.height, parent_->Handle(),
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
+  if (!h) ThrowCreateError(windowClass);
+  Bind(h);
+  SetWindowSubclass(h, ZvSubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+  subclassed_ = true;
+  ApplyFont();
+  parent_->KeepBackdropsBehind();
+  if (TForm* form = Form(); form && !hint_.empty()) form->UpdateHint(this);
+}
+
+void TControl::MakeBackdrop() {
+  backdrop_ = true;
+  if (parent_) parent_->KeepBackdropsBehind();
+}
+
+void TControl::RegisterOwnClass(const wchar_t* windowClass, bool dialogLike, UINT classStyle) {
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof(wc);
+  if (GetClassInfoExW(GetModuleHandleW(nullptr), windowClass, &wc)) return;
+  wc.style = classStyle;
+  wc.lpfnWndProc = ZvWindowProc;
+  wc.cbWndExtra = dialogLike ? DLGWINDOWEXTRA : 0;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = windowClass;
+  if (!RegisterClassExW(&wc)) ThrowCreateError(windowClass);
+}
+
+void TControl::CreateOwn(const wchar_t* windowClass, DWORD style, DWORD exStyle, HWND owner) {
+  HWND parentHwnd = parent_ ? parent_->Handle() : owner;
+  if (parent_) style |= WS_CHILD | WS_CLIPSIBLINGS;
+  HMENU menuOrId = parent_ ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)) : nullptr;
+  HWND h = CreateWindowExW(exStyle, windowClass, args_.caption.c_str(), style, args_.left, args_.top,
+                           args_.width, args_.height, parentHwnd, menuOrId, GetModuleHandleW(nullptr), this);
+  if (!h) ThrowCreateError(windowClass);
+  dialogLike_ = IsDialogLikeClass(h);
+  if (parent_) {
+    ApplyFont();
+    parent_->KeepBackdropsBehind();
+  }
+  if (TForm* form = Form(); form && form != this && !hint_.empty()) form->UpdateHint(this);
+}
+
+LRESULT TControl::DefaultProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (subclassed_) return DefSubclassProc(hwnd_, msg, wp, lp);
+  if (dialogLike_) return DefDlgProcW(hwnd_, msg, wp, lp);
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+LRESULT TControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_COMMAND:
+      if (lp) {
+        TControl* child = FromHandle(reinterpret_cast<HWND>(lp));
+        if (child && child != this && child->HandleCommand(HIWORD(wp))) return 0;
+      }
+      break;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lp);
+      TControl* child = FromHandle(header->hwndFrom);
+      LRESULT result = 0;
+      if (child && child != this && child->HandleNotify(header, result)) return result;
+      break;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORLISTBOX: {
+      TControl* child = FromHandle(reinterpret_cast<HWND>(lp));
+      if (child && child != this) return reinterpret_cast<LRESULT>(child->HandleCtlColor(reinterpret_cast<HDC>(wp)));
+      break;
+    }
+    case WM_SIZE: {
+      const LRESULT r = DefaultProc(msg, wp, lp);
+      if (wp == SIZE_MINIMIZED || !hwnd_) return r;
+      Resized();
+      RECT rc = {};
+      GetClientRect(hwnd_, &rc);
+      // Some controls see WM_SIZE more than once per change (the status bar places itself).
+      if (rc.right != resizedWidth_ || rc.bottom != resizedHeight_) {
+        resizedWidth_ = rc.right;
+        resizedHeight_ = rc.bottom;
+        if (OnResize) OnResize(this);
+      }
+      return r;
+    }
+    default:
+      break;
+  }
+  return DefaultProc(msg, wp, lp);
+}
+
+bool TControl::HandleCommand(WORD) { return false; }
+bool TControl::HandleNotify(NMHDR*, LRESULT&) { return false; }
+
+HBRUSH TControl::HandleCtlColor(HDC dc) {
+  SetTextColor(dc, ColorToRGB(font_.color));
+  SetBkColor(dc, ColorToRGB(color_));
+  return BackgroundBrush();
+}
+
+HBRUSH TControl::BackgroundBrush() {
+  if (!brush_ || brushColor_ != color_) {
+    brush_.reset(CreateSolidBrush(ColorToRGB(color_)));
+    brushColor_ = color_;
+  }
+  return brush_.get();
+}
+
+void TControl::ApplyFont() {
+  if (hwnd_) SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GetSharedFont(font_)), TRUE);
+}
+
+void TControl::Invalidate() {
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+static RECT BoundsInParent(HWND hwnd) {
+  RECT r = {};
+  GetWindowRect(hwnd, &r);
+  HWND parent = (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr;
+  if (parent) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+int TControl::Left() const { return hwnd_ ? BoundsInParent(hwnd_).left : args_.left; }
+int TControl::Top() const { return hwnd_ ? BoundsInParent(hwnd_).top : args_.top; }
+int TControl::Width() const {
+  if (!hwnd_) return args_.width;
+  const RECT r = BoundsInParent(hwnd_);
+  return r.right - r.left;
+}
+int TControl::Height() const {
+  if (!hwnd_) return args_.height;
+  const RECT r = BoundsInParent(hwnd_);
+  return r.bottom - r.top;
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (hwnd_) SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::wstring TControl::Caption() const {
+  if (!hwnd_) return args_.caption;
+  const int n = GetWindowTextLengthW(hwnd_);
+  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+  const int got = GetWindowTextW(hwnd_, &text[0], n + 1);
+  text.resize(static_cast<size_t>(std::max(got, 0)));
+  return text;
+}
+
+void TControl::SetCaption(const std::wstring& text) {
+  if (hwnd_) SetWindowTextW(hwnd_, text.c_str());
+}
+
+void TControl::SetHint(const std::wstring& hint) {
+  hint_ = hint;
+  if (TForm* form = Form(); form && form != this) form->UpdateHint(this);
+}
+
+void TControl::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  if (hwnd_) EnableWindow(hwnd_, enabled);
+}
+
+void TControl::SetVisible(bool visible) {
+  visible_ = visible;
+  if (hwnd_) ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void TControl::SetFont(const FontSpec& font) {
+  font_ = font;
+  ApplyFont();
+  Invalidate();
+}
+
+void TControl::SetColor(TColor color) {
+  color_ = color;
+  Invalidate();
+}
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+void TControl::ParentResized(int dw, int dh) {
+  int left = Left(), top = Top(), width = Width(), height = Height();
+  if (anchors_ & akRight) {
+    if (anchors_ & akLeft) width += dw; else left += dw;
+  }
+  if (anchors_ & akBottom) {
+    if (anchors_ & akTop) height += dh; else top += dh;
+  }
+  if (left != Left() || top != Top() || width != Width() || height != Height()) SetBounds(left, top, width, height);
+}
+
+TWinControl::TWinControl(TComponent* owner, TWinControl* parent, const ControlArgs& args)
+    : TControl(owner, parent, args) {}
+
+TWinControl::~TWinControl() {
+  // Children whose objects outlive this one lose their window with ours.
+  for (TControl* c : controls_) c->parent_ = nullptr;
+}
+
+int TWinControl::ClientWidth() const {
+  RECT r = {};
+  if (hwnd_) GetClientRect(hwnd_, &r);
+  return r.right;
+}
+
+int TWinControl::ClientHeight() const {
+  RECT r = {};
+  if (hwnd_) GetClientRect(hwnd_, &r);
+  return r.bottom;
+}
+
+void TWinControl::RememberClientSize() {
+  lastClientWidth_ = ClientWidth();
+  lastClientHeight_ = ClientHeight();
+}
+
+void TWinControl::KeepBackdropsBehind() {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    if ((*it)->backdrop_ && (*it)->hwnd_)
+      SetWindowPos((*it)->hwnd_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+void TWinControl::Resized() {
+  const int w = ClientWidth(), h = ClientHeight();
+  const int dw = w - lastClientWidth_, dh = h - lastClientHeight_;
+  lastClientWidth_ = w;
+  lastClientHeight_ = h;
+  if (dw == 0 && dh == 0) return;
+  const std::vector<TControl*> children = controls_;
+  for (TControl* c : children) c->ParentResized(dw, dh);
+}

@@ -1,0 +1,312 @@
+#include "stdctrls.h"
+
+#include <commctrl.h>
+
+#include "errors.h"
+#include "form.h"
+#include "imagelist.h"
+#include "textfile.h"
+
+TComponent* OwnerFor(TWinControl* parent) {
+  if (!parent) throw AppError(L"A control needs a parent");
+  TForm* form = parent->Form();
+  return form ? static_cast<TComponent*>(form) : parent;
+}
+
+bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  struct Closer {
+    HANDLE h;
+    ~Closer() { CloseHandle(h); }
+  } closer{file};
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file, &size) || size.QuadPart > 64 * 1024 * 1024) return false;
+  std::string data(static_cast<size_t>(size.QuadPart), '\0');
+  size_t done = 0;
+  while (done < data.size()) {
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(data.size() - done, 1 << 20));
+    if (!ReadFile(file, &data[done], want, &got, nullptr)) return false;
+    if (got == 0) break;
+    done += got;
+  }
+  data.resize(done);
+  bytes.swap(data);
+  return true;
+}
+
+// ---- buttons
+
+TCustomButton::TCustomButton(const ControlArgs& args) : TControl(OwnerFor(args.parent), args.parent, args) {
+  DWORD style = CommonStyle(true) | (args.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+  const bool glyph = args.images && args.imageIndex >= 0 && args.caption.empty();
+  if (glyph) style |= BS_ICON | BS_CENTER | BS_VCENTER;
+  CreateStandard(L"BUTTON", style, 0);
+  if (glyph) {
+    glyph_.reset(ImageList_GetIcon(args.images->Handle(), args.imageIndex, ILD_NORMAL));
+    SendMessageW(hwnd_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph_.get()));
+  }
+}
+
+TCustomButton::~TCustomButton() {
+  if (hwnd_) SendMessageW(hwnd_, BM_SETIMAGE, IMAGE_ICON, 0);
+}
+
+bool TCustomButton::HandleCommand(WORD code) {
+  if (code != BN_CLICKED) return false;
+  if (IsWindowEnabled(hwnd_)) Click();
+  return true;
+}
+
+TButton::TButton(const ControlArgs& args)
+    : TCustomButton(args), modalResult_(args.modalResult), default_(args.isDefault) {
+  if (TForm* form = Form()) {
+    if (args.isDefault) form->SetDefaultButton(this);
+    if (args.isCancel) form->SetCancelButton(this);
+  }
+}
+
+void TButton::Click() {
+  if (modalResult_ != mrNone)
+    if (TForm* form = Form()) form->SetModalResult(modalResult_);
+  TControl::Click();
+}
+
+// ---- check box and radio button
+
+TCheckBox::TCheckBox(const ControlArgs& args) : TControl(OwnerFor(args.parent), args.parent, args) {
+  CreateStandard(L"BUTTON", CommonStyle(true) | BS_AUTOCHECKBOX, 0);
+  if (args.checked) SendMessageW(hwnd_, BM_SETCHECK, BST_CHECKED, 0);
+}
+
+bool TCheckBox::Checked() const { return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void TCheckBox::SetChecked(bool checked) {
+  if (Checked() == checked) return;
+  SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  Click();
+}
+
+bool TCheckBox::HandleCommand(WORD code) {
+  if (code != BN_CLICKED) return false;
+  if (IsWindowEnabled(hwnd_)) Click();  // the button has toggled itself
+  return true;
+}
+
+TRadioButton::TRadioButton(const ControlArgs& args) : TControl(OwnerFor(args.parent), args.parent, args) {
+  // Not an automatic radio button: the check and the siblings are handled here, the same way
+  // for clicks and for the program setting Checked.
+  CreateStandard(L"BUTTON", CommonStyle(true) | BS_RADIOBUTTON, 0);
+  if (args.checked) SetChecked(true);
+}
+
+bool TRadioButton::Checked() const { return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void TRadioButton::SetChecked(bool checked) {
+  if (Checked() == checked) return;
+  SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (!checked) return;
+  if (TWinControl* parent = Parent()) {
+    for (TControl* c : parent->Controls()) {
+      auto* sibling = dynamic_cast<TRadioButton*>(c);
+      if (sibling && sibling != this) sibling->SetChecked(false);
+    }
+  }
+  Click();
+}
+
+bool TRadioButton::HandleCommand(WORD code) {
+  if (code != BN_CLICKED) return false;
+  if (IsWindowEnabled(hwnd_)) SetChecked(true);
+  return true;
+}
+
+// ---- labels
+
+namespace {
+DWORD LabelStyle(const ControlArgs& a) {
+  if (!a.wordWrap && a.alignment == TAlignment::taLeftJustify) return SS_LEFTNOWORDWRAP;
+  switch (a.alignment) {
+    case TAlignment::taCenter: return SS_CENTER;
+    case TAlignment::taRightJustify: return SS_RIGHT;
+    default: return SS_LEFT;
+  }
+}
+}  // namespace
+
+TCustomLabel::TCustomLabel(TComponent* owner, TWinControl* parent, const ControlArgs& args)
+    : TControl(owner, parent, args),
+      autoSize_(args.autoSize.value_or(true)),
+      transparent_(args.transparent),
+      wordWrap_(args.wordWrap) {
+  CreateStandard(L"STATIC", CommonStyle(false) | LabelStyle(args), 0);
+  AdjustSize();
+}
+
+void TCustomLabel::SetCaption(const std::wstring& text) {
+  if (transparent_ && hwnd_ && Parent()) {
+    // What shows through must be repainted where the old text stood.
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    MapWindowPoints(nullptr, Parent()->Handle(), reinterpret_cast<POINT*>(&r), 2);
+    InvalidateRect(Parent()->Handle(), &r, TRUE);
+  }
+  TControl::SetCaption(text);
+  AdjustSize();
+}
+
+void TCustomLabel::SetFont(const FontSpec& font) {
+  TControl::SetFont(font);
+  AdjustSize();
+}
+
+void TCustomLabel::AdjustSize() {
+  if (!autoSize_ || !hwnd_) return;
+  std::wstring text = Caption();
+  if (text.empty()) text = L" ";  // an empty label keeps the height of one line
+  WindowDC dc(hwnd_);
+  SelectInDC font(dc.get(), GetSharedFont(Font()));
+  RECT r = {0, 0, wordWrap_ ? Width() : 0, 0};
+  DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &r,
+            DT_CALCRECT | DT_NOCLIP | DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : 0));
+  const int width = wordWrap_ ? Width() : r.right;
+  if (width != Width() || r.bottom != Height()) {
+    SetBounds(Left(), Top(), width, r.bottom);
+    SizeChanged();
+  }
+}
+
+HBRUSH TCustomLabel::HandleCtlColor(HDC dc) {
+  if (!transparent_) return TControl::HandleCtlColor(dc);
+  SetTextColor(dc, ColorToRGB(Font().color));
+  SetBkMode(dc, TRANSPARENT);
+  return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+}
+
+TLabel::TLabel(const ControlArgs& args) : TCustomLabel(OwnerFor(args.parent), args.parent, args) {}
+
+TStaticText::TStaticText(const ControlArgs& args)
+    : TControl(OwnerFor(args.parent), args.parent, args), alignment_(args.alignment) {
+  DWORD style = CommonStyle(false);
+  switch (args.alignment) {
+    case TAlignment::taCenter: style |= SS_CENTER; break;
+    case TAlignment::taRightJustify: style |= SS_RIGHT; break;
+    default: style |= SS_LEFT; break;
+  }
+  if (args.sunken) style |= SS_SUNKEN;
+  CreateStandard(L"STATIC", style, 0);
+}
+
+// ---- group box
+
+TGroupBox::TGroupBox(const ControlArgs& args) : TWinControl(OwnerFor(args.parent), args.parent, args) {
+  CreateStandard(L"BUTTON", CommonStyle(false) | BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
+  RememberClientSize();
+}
+
+LRESULT TGroupBox::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_ERASEBKGND) {
+    // The group box holds the page's controls, so it paints its own background.
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    FillRect(reinterpret_cast<HDC>(wp), &r, BackgroundBrush());
+    return 1;
+  }
+  return TWinControl::WndProc(msg, wp, lp);
+}
+
+// ---- edits
+
+TCustomEdit::TCustomEdit(const ControlArgs& args, DWORD extraStyle)
+    : TControl(OwnerFor(args.parent), args.parent, args), alignment_(args.alignment) {
+  if (!args.color) SetColor(clWindow);
+  DWORD style = CommonStyle(true) | extraStyle;
+  if (!(extraStyle & ES_MULTILINE)) style |= ES_AUTOHSCROLL;
+  if (args.readOnly) style |= ES_READONLY;
+  if (args.alignment == TAlignment::taRightJustify) style |= ES_RIGHT;
+  if (args.alignment == TAlignment::taCenter) style |= ES_CENTER;
+  CreateStandard(L"EDIT", style, WS_EX_CLIENTEDGE);
+}
+
+bool TCustomEdit::ReadOnly() const { return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & ES_READONLY) != 0; }
+
+namespace {
+ControlArgs BoundLabelArgs(const ControlArgs& edit) {
+  ControlArgs a;
+  a.parent = edit.parent;
+  a.caption = edit.labelCaption;
+  a.visible = edit.visible;
+  a.enabled = edit.enabled;
+  a.left = edit.left;
+  a.top = edit.top;
+  return a;
+}
+
+ControlArgs EditArgs(ControlArgs a) {
+  if (a.height == 0) a.height = 21;
+  return a;
+}
+}  // namespace
+
+TBoundLabel::TBoundLabel(TLabeledEdit* edit, const ControlArgs& args)
+    : TCustomLabel(edit, args.parent, args), edit_(edit) {}
+
+void TBoundLabel::SizeChanged() {
+  if (edit_) edit_->PlaceLabel();
+}
+
+TLabeledEdit::TLabeledEdit(const ControlArgs& args)
+    : TCustomEdit(EditArgs(args), 0), position_(args.labelPosition) {
+  label_ = new TBoundLabel(this, BoundLabelArgs(args));
+  PlaceLabel();
+}
+
+void TLabeledEdit::PlaceLabel() {
+  if (!label_ || !hwnd_) return;
+  const int lw = label_->Width(), lh = label_->Height();
+  if (position_ == TLabelPosition::lpAbove)
+    label_->SetBounds(Left(), Top() - lh - kLabelSpacing, lw, lh);
+  else
+    label_->SetBounds(Left() - lw - kLabelSpacing, Top() + (Height() - lh) / 2, lw, lh);
+}
+
+void TLabeledEdit::SetBounds(int left, int top, int width, int height) {
+  TCustomEdit::SetBounds(left, top, width, height);
+  PlaceLabel();
+}
+
+void TLabeledEdit::SetEnabled(bool enabled) {
+  TCustomEdit::SetEnabled(enabled);
+  if (label_) label_->SetEnabled(enabled);
+}
+
+void TLabeledEdit::SetVisible(bool visible) {
+  TCustomEdit::SetVisible(visible);
+  if (label_) label_->SetVisible(visible);
+}
+
+// ---- memo
+
+namespace {
+DWORD MemoStyle(TScrollStyle s) {
+  DWORD style = ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+  if (s == TScrollStyle::ssVertical || s == TScrollStyle::ssBoth) style |= WS_VSCROLL;
+  if (s == TScrollStyle::ssHorizontal || s == TScrollStyle::ssBoth) style |= WS_HSCROLL | ES_AUTOHSCROLL;
+  return style;
+}
+}  // namespace
+
+TMemo::TMemo(const ControlArgs& args) : TCustomEdit(args, MemoStyle(args.scrollBars)) {}
+
+StringList TMemo::Lines() const { return SplitTextLines(Text()); }
+
+void TMemo::SetLines(const StringList& lines) { SetText(JoinTextLines(lines)); }
+
+bool TMemo::LoadLinesFromFile(const std::wstring& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return false;
+  SetLines(SplitTextLines(DecodeTextBytes(bytes)));
+  return true;
+}

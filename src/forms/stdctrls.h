@@ -1,0 +1,187 @@
+// The standard controls: buttons, check boxes, radio buttons, labels, static texts, group boxes
+// and edits. Each is a real Win32 control, so its caption answers WM_GETTEXT.
+#pragma once
+#include <string>
+
+#include "control.h"
+#include "textutil.h"
+
+// Push buttons of every flavour share their window and click handling.
+class TCustomButton : public TControl {
+ public:
+  explicit TCustomButton(const ControlArgs& args);
+  ~TCustomButton() override;
+
+ protected:
+  // A click notification from a disabled button can only come from a synthesized message;
+  // it is ignored, as a user cannot press such a button.
+  bool HandleCommand(WORD code) override;
+
+ private:
+  UniqueIcon glyph_;
+};
+
+class TButton : public TCustomButton {
+ public:
+  explicit TButton(const ControlArgs& args);
+  int ModalResult() const { return modalResult_; }
+  void SetModalResult(int result) { modalResult_ = result; }
+  bool Default() const { return default_; }
+  // Hands the modal result (when not 0) to the form, then runs OnClick.
+  void Click() override;
+
+ private:
+  int modalResult_;
+  bool default_;
+};
+
+// A button with a glyph and caption; here a button like any other.
+class TBitBtn : public TButton {
+ public:
+  using TButton::TButton;
+};
+
+// A flat tool button; here a push button.
+class TSpeedButton : public TCustomButton {
+ public:
+  using TCustomButton::TCustomButton;
+};
+
+class TCheckBox : public TControl {
+ public:
+  explicit TCheckBox(const ControlArgs& args);
+  bool Checked() const;
+  // Changing the state runs OnClick, as a click does.
+  void SetChecked(bool checked);
+
+ protected:
+  bool HandleCommand(WORD code) override;
+};
+
+class TRadioButton : public TControl {
+ public:
+  explicit TRadioButton(const ControlArgs& args);
+  bool Checked() const;
+  // Checking unchecks the radio buttons of the same parent and runs OnClick.
+  void SetChecked(bool checked);
+
+ protected:
+  bool HandleCommand(WORD code) override;
+};
+
+class TCustomLabel : public TControl {
+ public:
+  void SetCaption(const std::wstring& text) override;
+  void SetFont(const FontSpec& font) override;
+  bool AutoSize() const { return autoSize_; }
+  bool Transparent() const { return transparent_; }
+  // Sizes the label to its text when AutoSize is on (line breaks start new lines).
+  void AdjustSize();
+
+ protected:
+  TCustomLabel(TComponent* owner, TWinControl* parent, const ControlArgs& args);
+  HBRUSH HandleCtlColor(HDC dc) override;
+  virtual void SizeChanged() {}
+
+ private:
+  bool autoSize_;
+  bool transparent_;
+  bool wordWrap_;
+};
+
+class TLabel : public TCustomLabel {
+ public:
+  explicit TLabel(const ControlArgs& args);
+};
+
+class TStaticText : public TControl {
+ public:
+  explicit TStaticText(const ControlArgs& args);
+  TAlignment Alignment() const { return alignment_; }
+
+ private:
+  TAlignment alignment_;
+};
+
+class TGroupBox : public TWinControl {
+ public:
+  explicit TGroupBox(const ControlArgs& args);
+
+ protected:
+  LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+};
+
+// A group box whose items the program does not change; only its caption is used.
+class TRadioGroup : public TGroupBox {
+ public:
+  using TGroupBox::TGroupBox;
+  StringList Items;
+};
+
+class TCustomEdit : public TControl {
+ public:
+  std::wstring Text() const { return Caption(); }
+  void SetText(const std::wstring& text) { SetCaption(text); }
+  bool ReadOnly() const;
+  TAlignment Alignment() const { return alignment_; }
+
+ protected:
+  TCustomEdit(const ControlArgs& args, DWORD extraStyle);
+
+ private:
+  TAlignment alignment_;
+};
+
+class TEdit : public TCustomEdit {
+ public:
+  explicit TEdit(const ControlArgs& args) : TCustomEdit(args, 0) {}
+};
+
+class TLabeledEdit;
+
+// The label of a labelled edit: owned by the edit, not by the form, so the form translation
+// never visits it by itself.
+class TBoundLabel : public TCustomLabel {
+ public:
+  TBoundLabel(TLabeledEdit* edit, const ControlArgs& args);
+
+ protected:
+  void SizeChanged() override;
+
+ private:
+  TLabeledEdit* edit_;
+};
+
+class TLabeledEdit : public TCustomEdit {
+ public:
+  explicit TLabeledEdit(const ControlArgs& args);
+  TBoundLabel* EditLabel() const { return label_; }
+  TLabelPosition LabelPosition() const { return position_; }
+  void SetBounds(int left, int top, int width, int height) override;
+  // The label is enabled, disabled, shown and hidden with the edit.
+  void SetEnabled(bool enabled) override;
+  void SetVisible(bool visible) override;
+  void PlaceLabel();
+
+ private:
+  TLabelPosition position_;
+  TBoundLabel* label_ = nullptr;
+  static constexpr int kLabelSpacing = 3;
+};
+
+class TMemo : public TCustomEdit {
+ public:
+  explicit TMemo(const ControlArgs& args);
+  StringList Lines() const;
+  void SetLines(const StringList& lines);
+  // Replaces the lines by those of a text file (a byte-order mark selects UTF-8 or UTF-16,
+  // otherwise the ANSI code page). Returns false, with the lines unchanged, when the file
+  // cannot be read.
+  bool LoadLinesFromFile(const std::wstring& path);
+};
+
+// The control that owns controls created with Parent: the form Parent is or lies on.
+TComponent* OwnerFor(TWinControl* parent);
+
+// Whole contents of a file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::wstring& path, std::string& bytes);

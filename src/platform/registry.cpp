@@ -1,0 +1,107 @@
+#include "registry.h"
+
+#include <cstring>
+#include <vector>
+
+#include "errors.h"
+#include "syserror.h"
+#include "textutil.h"
+#include "uscript.h"
+#include "winhandles.h"
+
+namespace {
+
+// Opens Key below HKEY_LOCAL_MACHINE, creating the chain; false when that is not possible.
+bool CreateMachineKey(const std::wstring& key, RegKey& out) {
+  return RegCreateKeyExW(HKEY_LOCAL_MACHINE, RegSubKeyPath(key).c_str(), 0, nullptr,
+                         REG_OPTION_NON_VOLATILE, RegAccessMask, nullptr, out.put(),
+                         nullptr) == ERROR_SUCCESS;
+}
+
+void SetValue(const std::wstring& key, const std::wstring& name, DWORD type, const void* data,
+              DWORD size) {
+  RegKey k;
+  if (!CreateMachineKey(key, k)) return;
+  const LONG error =
+      RegSetValueExW(k.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
+  if (error != ERROR_SUCCESS)
+    throw AppError(FormatText(L"Fehler beim Setzen der Daten für '%s'", {name}) + L"\n" +
+                   SystemErrorText(static_cast<DWORD>(error)));
+}
+
+// Deletes SubKey of Parent with all its subkeys, the last index first.
+void DeleteKeyTree(HKEY parent, const std::wstring& subKey) {
+  RegKey key;
+  if (RegOpenKeyExW(parent, subKey.c_str(), 0, RegAccessMask, key.put()) != ERROR_SUCCESS) return;
+  DWORD count = 0, longest = 0;
+  if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr,
+                       nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+    std::vector<wchar_t> name(longest + 1);
+    for (DWORD index = count; index-- > 0;) {
+      DWORD length = static_cast<DWORD>(name.size());
+      if (RegEnumKeyExW(key.get(), index, name.data(), &length, nullptr, nullptr, nullptr,
+                        nullptr) != ERROR_SUCCESS)
+        continue;
+      DeleteKeyTree(key.get(), std::wstring(name.data(), length));
+    }
+  }
+  key.reset();
+  RegDeleteKeyExW(parent, subKey.c_str(), KEY_WOW64_32KEY, 0);
+}
+
+}  // namespace
+
+std::wstring RegSubKeyPath(const std::wstring& keyPath) {
+  const size_t first = keyPath.find_first_not_of(L'\\');
+  if (first == std::wstring::npos) return std::wstring();
+  return keyPath.substr(first, keyPath.find_last_not_of(L'\\') - first + 1);
+}
+
+void WriteRegString(const std::wstring& key, const std::wstring& name, const std::wstring& value) {
+  SetValue(key, name, REG_SZ, value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+void WriteRegDateTime(const std::wstring& key, const std::wstring& name, double value) {
+  static_assert(sizeof(double) == 8, "the date-time is stored as an 8-byte double");
+  unsigned char bytes[8];
+  std::memcpy(bytes, &value, sizeof bytes);  // x86: little-endian, as stored
+  SetValue(key, name, REG_BINARY, bytes, sizeof bytes);
+}
+
+void DeleteRegEntry(const std::wstring& key, const std::wstring& name, bool deleteKey) {
+  if (KeyPathNamesRoot(key)) return;
+  const std::wstring path = RegSubKeyPath(key);
+  RegKey k;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, RegAccessMask, k.put()) != ERROR_SUCCESS)
+    return;
+  if (!deleteKey) {
+    RegDeleteValueW(k.get(), name.c_str());
+  } else if (name.empty()) {
+    k.reset();
+    DeleteKeyTree(HKEY_LOCAL_MACHINE, path);
+  } else {
+    DeleteKeyTree(k.get(), name);
+  }
+}
+
+std::wstring ReadRegIniString(HKEY root, const std::wstring& key, const std::wstring& section,
+                              const std::wstring& name) {
+  RegKey k, s;
+  if (RegCreateKeyExW(root, RegSubKeyPath(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      RegAccessMask, nullptr, k.put(), nullptr) != ERROR_SUCCESS)
+    return std::wstring();
+  if (RegOpenKeyExW(k.get(), section.c_str(), 0, RegAccessMask, s.put()) != ERROR_SUCCESS)
+    return std::wstring();
+  DWORD type = 0, size = 0;
+  if (RegQueryValueExW(s.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ))
+    return std::wstring();
+  std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
+  DWORD got = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+  if (RegQueryValueExW(s.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value[0]),
+                       &got) != ERROR_SUCCESS)
+    return std::wstring();
+  value.resize(got / sizeof(wchar_t));
+  while (!value.empty() && value.back() == L'\0') value.pop_back();
+  return value;
+}

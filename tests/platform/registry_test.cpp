@@ -1,0 +1,172 @@
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "errors.h"
+#include "registry.h"
+
+namespace {
+
+const wchar_t kBase[] = L"SOFTWARE\\ZvPlatformTest";
+const std::wstring kKey = L"\\SOFTWARE\\ZvPlatformTest\\Zelvora Demo\\";
+
+struct RawValue {
+  bool found = false;
+  DWORD type = 0;
+  std::vector<BYTE> bytes;
+};
+
+// Reads a value independently of the code under test, in the given view.
+RawValue ReadRaw(const wchar_t* subKey, const wchar_t* name, REGSAM view = KEY_WOW64_32KEY) {
+  RawValue v;
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, KEY_READ | view, &key) != ERROR_SUCCESS) return v;
+  DWORD size = 0;
+  if (RegQueryValueExW(key, name, nullptr, &v.type, nullptr, &size) == ERROR_SUCCESS) {
+    v.bytes.resize(size);
+    v.found = RegQueryValueExW(key, name, nullptr, &v.type, v.bytes.data(), &size) == ERROR_SUCCESS;
+  }
+  RegCloseKey(key);
+  return v;
+}
+
+bool KeyExists(const wchar_t* subKey, REGSAM view = KEY_WOW64_32KEY) {
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, KEY_READ | view, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+class Registry : public ::testing::Test {
+ protected:
+  void SetUp() override { Clean(); }
+  void TearDown() override { Clean(); }
+  static void Clean() {
+    HKEY software;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE", 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY,
+                      &software) != ERROR_SUCCESS)
+      return;
+    RegDeleteTreeW(software, L"ZvPlatformTest");
+    RegCloseKey(software);
+  }
+};
+
+}  // namespace
+
+TEST_F(Registry, WritersCreateTheChainInThe32BitView) {
+  ASSERT_FALSE(KeyExists(kBase));
+  WriteRegString(kKey, L"InstallPath", L"C:\\Programme\\Kalvex Media\\Zelvora Demo\\");
+  WriteRegDateTime(kKey, L"Version", 0.0);
+  WriteRegDateTime(kKey, L"Installed", 46000.75);
+
+  const RawValue path = ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"InstallPath");
+  ASSERT_TRUE(path.found);
+  EXPECT_EQ(path.type, DWORD(REG_SZ));
+  const std::wstring expected = L"C:\\Programme\\Kalvex Media\\Zelvora Demo\\";
+  ASSERT_EQ(path.bytes.size(), 2 * expected.size() + 2);
+  EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(path.bytes.data()), expected.size()), expected);
+  EXPECT_EQ(path.bytes[path.bytes.size() - 1], 0);
+  EXPECT_EQ(path.bytes[path.bytes.size() - 2], 0);
+
+  const RawValue zero = ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"Version");
+  ASSERT_TRUE(zero.found);
+  EXPECT_EQ(zero.type, DWORD(REG_BINARY));
+  EXPECT_EQ(zero.bytes, std::vector<BYTE>(8, 0));
+
+  const RawValue when = ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"Installed");
+  ASSERT_EQ(when.bytes.size(), 8u);
+  double back = 0;
+  std::memcpy(&back, when.bytes.data(), 8);
+  EXPECT_EQ(back, 46000.75);
+  EXPECT_EQ(when.bytes[7], 0x40);  // little-endian: sign and exponent come last
+
+  // The 64-bit view does not see it: the writers went to the 32-bit one.
+  EXPECT_FALSE(KeyExists(kBase, KEY_WOW64_64KEY));
+}
+
+TEST_F(Registry, StringValueIsReplacedAndEmptyStringHasItsZero) {
+  WriteRegString(kKey, L"DisplayName", L"alt und lang");
+  WriteRegString(kKey, L"DisplayName", L"Zelvora Demo");
+  WriteRegString(kKey, L"Leer", L"");
+  const RawValue name = ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"DisplayName");
+  EXPECT_EQ(name.bytes.size(), 2u * 12 + 2);
+  EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(name.bytes.data())), L"Zelvora Demo");
+  const RawValue empty = ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"Leer");
+  EXPECT_EQ(empty.type, DWORD(REG_SZ));
+  EXPECT_EQ(empty.bytes, std::vector<BYTE>(2, 0));
+}
+
+TEST_F(Registry, DeleteKeyTakesAllBelowAndLeavesTheParent) {
+  WriteRegString(kKey, L"DisplayName", L"Zelvora Demo");
+  for (const wchar_t* sub : {L"A\\", L"A\\B\\C\\", L"A\\D\\", L"E\\"})
+    WriteRegString(kKey + sub, L"x", L"y");
+  DeleteRegEntry(kKey, L"", true);
+  EXPECT_FALSE(KeyExists(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo"));
+  EXPECT_TRUE(KeyExists(kBase));
+}
+
+TEST_F(Registry, DeleteSubkeyOrValueByName) {
+  WriteRegString(kKey + L"Sub\\Deeper\\", L"x", L"y");
+  WriteRegString(kKey, L"Keep", L"1");
+  WriteRegString(kKey, L"Drop", L"2");
+  DeleteRegEntry(kKey, L"Sub", true);
+  DeleteRegEntry(kKey, L"Drop", false);
+  EXPECT_FALSE(KeyExists(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo\\Sub"));
+  EXPECT_FALSE(ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"Drop").found);
+  EXPECT_TRUE(ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"Keep").found);
+}
+
+TEST_F(Registry, DeleteOfMissingKeyCreatesNothing) {
+  DeleteRegEntry(kKey, L"", true);
+  DeleteRegEntry(kKey, L"Sub", true);
+  DeleteRegEntry(kKey, L"Value", false);
+  EXPECT_FALSE(KeyExists(kBase));
+}
+
+TEST_F(Registry, RootKeyPathsAreRefused) {
+  WriteRegString(kKey, L"x", L"y");
+  for (const wchar_t* root : {L"", L"\\", L"\\\\"}) {
+    // Were the root accepted, this would remove the test key below it.
+    DeleteRegEntry(root, L"SOFTWARE\\ZvPlatformTest", true);
+    DeleteRegEntry(root, L"SOFTWARE\\ZvPlatformTest", false);
+    EXPECT_TRUE(KeyExists(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo")) << root;
+  }
+}
+
+TEST_F(Registry, KeyPathsReachTheRegistryWithoutOuterBackslashes) {
+  const struct {
+    const wchar_t* in;
+    const wchar_t* out;
+  } cases[] = {
+      {L"\\SOFTWARE\\Kalvex Media\\Zelvora Demo\\", L"SOFTWARE\\Kalvex Media\\Zelvora Demo"},
+      {L"SOFTWARE\\X", L"SOFTWARE\\X"},
+      {L"\\", L""},
+      {L"", L""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RegSubKeyPath(c.in), c.out) << c.in;
+}
+
+TEST_F(Registry, RefusedWriteNamesTheValue) {
+  // Value names are limited to 16383 characters; the registry refuses a longer one.
+  const std::wstring tooLong(20000, L'n');
+  try {
+    WriteRegString(kKey, tooLong, L"x");
+    FAIL() << "no error";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.message().rfind(L"Fehler beim Setzen der Daten für '" + tooLong + L"'", 0), 0u);
+  }
+}
+
+TEST_F(Registry, IniStyleReadOpensSectionWithoutCreatingIt) {
+  const HKEY root = HKEY_LOCAL_MACHINE;
+  WriteRegString(kKey + L"Shell Folders\\", L"Desktop", L"C:\\users\\x\\Desktop");
+  EXPECT_EQ(ReadRegIniString(root, kKey, L"Shell Folders", L"Desktop"), L"C:\\users\\x\\Desktop");
+  EXPECT_EQ(ReadRegIniString(root, kKey, L"Shell Folders", L"Missing"), L"");
+  EXPECT_EQ(ReadRegIniString(root, kKey + L"New\\", L"Section", L"Desktop"), L"");
+  EXPECT_TRUE(KeyExists(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo\\New"));
+  EXPECT_FALSE(KeyExists(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo\\New\\Section"));
+  WriteRegDateTime(kKey + L"Shell Folders\\", L"Binary", 1.0);
+  EXPECT_EQ(ReadRegIniString(root, kKey, L"Shell Folders", L"Binary"), L"");
+}
