@@ -91,7 +91,7 @@ class TForm : public TWinControl {
   TWindowState windowState_ = TWindowState::wsNormal;
   int modalResult_ = mrNone;
   bool modal_ = false;
-  int nextControlId_ = 1000;
+  int nextControlId_ = 0x4000;  // clear of the ids the programs give their controls
   HWND tooltip_ = nullptr;
   TControl* activeControl_ = nullptr;
   TButton* defaultButton_ = nullptr;
