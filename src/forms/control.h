@@ -136,7 +136,6 @@ class TControl : public TComponent {
   // Window style bits for the common flags (visible, disabled, tab stop).
   DWORD CommonStyle(bool tabStopByDefault) const;
   void ApplyFont();
-  const ControlArgs& CreationArgs() const { return args_; }
   void Invalidate();
 
   HWND hwnd_ = nullptr;

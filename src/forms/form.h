@@ -56,7 +56,6 @@ class TForm : public TWinControl {
   int ShowModal();
   int ModalResult() const { return modalResult_; }
   void SetModalResult(int result) { modalResult_ = result; }
-  bool InModalLoop() const { return modal_; }
 
   void SetClientWidth(int width);
   void SetClientHeight(int height);
