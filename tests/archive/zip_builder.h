@@ -8,6 +8,7 @@
 #include <vector>
 
 struct BuildEntry {
+  BuildEntry(std::string n, std::string d = "") : name(std::move(n)), data(std::move(d)) {}
   std::string name;              // the name field's raw bytes
   std::string data;              // the entry's content
   bool deflate = false;          // store raw deflate data instead of the bytes themselves
