@@ -18,7 +18,8 @@ constexpr uint64_t kUnixEpochAsFileTime = 116444736000000000ull;  // 1970-01-01 
 class RangeReader {
  public:
   RangeReader(ByteSource& source, uint64_t begin, uint64_t end)
-      : source_(source), next_(begin), end_(end), buffer_(kBlockSize) {}
+      : source_(source), next_(begin), end_(end),
+        buffer_(size_t(std::min<uint64_t>(kBlockSize, std::max<uint64_t>(end - begin, 1)))) {}
 
   uint64_t Remaining() const { return (end_ - next_) + (filled_ - pos_); }
 
