@@ -4,6 +4,7 @@
 # size and compressibility, and 20,000 small files. Prints times, ratios and our peak working set.
 #   bench/run.sh [runs]      (default 3 runs each; the best run counts)
 # Everything it makes lives in build/bench (payloads, archives, a Wine prefix, the npm scratch).
+# The machine should be otherwise idle: the figures are wall times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -104,7 +105,10 @@ measure() {  # measure <label> <command...>: best wall time of $runs runs into $
     s=$(now)
     "$@" >"$work/last.log" 2>&1 || { echo "$label failed:"; cat "$work/last.log"; exit 1; }
     t=$(awk -v a="$(now)" -v b="$s" 'BEGIN { printf "%.3f", a - b }')
-    if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
+    if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then
+      best=$t
+      cp "$work/last.log" "$work/best.log"
+    fi
   done
 }
 
@@ -116,7 +120,7 @@ for set in mixed small; do
   echo "== $set: $files files, $mib MiB, archive $(du -m "$archive" | cut -f1) MiB, best of $runs"
   measure ours "$ZV_WINE" "$bench_exe" "$(winpath "$archive")" "$(winpath "$work/out")\\" "$password"
   ours=$best
-  ours_line=$(tail -n 1 "$work/last.log")
+  ours_line=$(tail -n 1 "$work/best.log")
   diff -rq "$work/$set" "$work/out" >/dev/null || { echo "our extraction differs from the payload"; exit 1; }
   measure 7za "$ZV_WINE" "$sevenza" x -y -bso0 -bsp0 "-p$password" "-o$(winpath "$work/out")" "$(winpath "$archive")"
   seven=$best
