@@ -15,7 +15,8 @@
 
 #include "entry_reader.h"
 
-// A fresh folder below $TMPDIR, removed with everything in it.
+// A fresh folder below $TMPDIR, removed with everything in it (kept when ZV_KEEP is set, to look
+// at what a failing test made).
 class TempDir {
  public:
   TempDir() {
