@@ -7,6 +7,7 @@
 #include "posix_files.h"
 #include "test_support.h"
 #include "zip_archive.h"
+#include "zip_builder.h"
 
 namespace {
 
@@ -133,5 +134,16 @@ const StreamCase kStreamCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Stdin, StreamedArchiveTest, ::testing::ValuesIn(kStreamCases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// An archive without entries (only the end record, possibly with a comment) is valid and empty.
+TEST(EmptyArchive, OpensWithNoEntries) {
+  for (const char* comment : {"", "nothing inside"}) {
+    ZipArchive zip(PosixArchiveFiles());
+    const ZipResult r = zip.Open(std::make_unique<MemorySource>(BuildZip({}, comment)));
+    EXPECT_TRUE(r.ok()) << WideToUtf8(r.message);
+    EXPECT_TRUE(zip.IsOpen());
+    EXPECT_EQ(zip.Count(), 0u);
+  }
+}
 
 }  // namespace
