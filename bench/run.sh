@@ -14,6 +14,11 @@ password="kUrVaTiNoSe"
 mkdir -p "$work"
 
 scripts/bootstrap.sh
+# npm only for the benchmark: the tests do not need it, so the bootstrap list stays without it.
+if ! command -v npm >/dev/null; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq npm >/dev/null
+fi
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j2 --target zv_extract_bench >/dev/null
 bench_exe="$root/build/win64/bench/archive/zv_extract_bench.exe"
