@@ -43,5 +43,11 @@ zv_ensure_prefix() {
       /usr/bin/wineserver -w
       touch "$WINEPREFIX/.zv-ready"
     fi
+    # Wine draws the caption buttons with Marlett, which it only finds in the prefix's own
+    # font folder; without it they show as the letters "0 1 r".
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    if [ ! -f "$fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+      mkdir -p "$fonts" && cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+    fi
   ) 9>"$WINEPREFIX.lock"
 }

@@ -1,0 +1,141 @@
+#include "registry.h"
+
+#include "error.h"
+
+namespace zv::e2e {
+
+namespace {
+
+constexpr REGSAM kView = KEY_WOW64_32KEY;
+
+std::wstring Clean(const std::wstring& key) {
+  size_t start = key.find_first_not_of(L'\\');
+  std::wstring out = start == std::wstring::npos ? std::wstring() : key.substr(start);
+  while (!out.empty() && out.back() == L'\\') out.pop_back();
+  return out;
+}
+
+struct Key {
+  HKEY h = nullptr;
+  ~Key() {
+    if (h) RegCloseKey(h);
+  }
+};
+
+// False when the key does not exist; throws on other failures.
+bool Open(HKEY root, const std::wstring& key, REGSAM access, Key& out) {
+  LONG rc = RegOpenKeyExW(root, Clean(key).c_str(), 0, access | kView, &out.h);
+  if (rc == ERROR_FILE_NOT_FOUND) return false;
+  if (rc != ERROR_SUCCESS) ThrowSystemError("open registry key", key, DWORD(rc));
+  return true;
+}
+
+void Create(HKEY root, const std::wstring& key, Key& out) {
+  LONG rc = RegCreateKeyExW(root, Clean(key).c_str(), 0, nullptr, 0, KEY_SET_VALUE | kView, nullptr,
+                            &out.h, nullptr);
+  if (rc != ERROR_SUCCESS) ThrowSystemError("create registry key", key, DWORD(rc));
+}
+
+}  // namespace
+
+std::optional<RegValue> ReadRegValue(HKEY root, const std::wstring& key, const std::wstring& name) {
+  Key k;
+  if (!Open(root, key, KEY_QUERY_VALUE, k)) return std::nullopt;
+  RegValue value;
+  DWORD size = 0;
+  LONG rc = RegQueryValueExW(k.h, name.c_str(), nullptr, &value.type, nullptr, &size);
+  if (rc == ERROR_FILE_NOT_FOUND) return std::nullopt;
+  if (rc != ERROR_SUCCESS) ThrowSystemError("read registry value", key + L"\\" + name, DWORD(rc));
+  value.raw.resize(size);
+  rc = RegQueryValueExW(k.h, name.c_str(), nullptr, &value.type, value.raw.data(), &size);
+  if (rc != ERROR_SUCCESS) ThrowSystemError("read registry value", key + L"\\" + name, DWORD(rc));
+  value.raw.resize(size);
+  if (value.type == REG_SZ || value.type == REG_EXPAND_SZ || value.type == REG_MULTI_SZ) {
+    std::wstring text(reinterpret_cast<const wchar_t*>(value.raw.data()), size / sizeof(wchar_t));
+    while (!text.empty() && text.back() == L'\0') text.pop_back();
+    for (auto& c : text)
+      if (c == L'\0') c = L'\n';
+    value.text = text;
+  } else if (value.type == REG_DWORD && size == sizeof(DWORD)) {
+    memcpy(&value.number, value.raw.data(), sizeof(DWORD));
+  }
+  return value;
+}
+
+std::optional<std::wstring> ReadRegString(HKEY root, const std::wstring& key,
+                                          const std::wstring& name) {
+  auto value = ReadRegValue(root, key, name);
+  if (!value || (value->type != REG_SZ && value->type != REG_EXPAND_SZ)) return std::nullopt;
+  return value->text;
+}
+
+std::optional<DWORD> ReadRegDword(HKEY root, const std::wstring& key, const std::wstring& name) {
+  auto value = ReadRegValue(root, key, name);
+  if (!value || value->type != REG_DWORD) return std::nullopt;
+  return value->number;
+}
+
+bool RegKeyExists(HKEY root, const std::wstring& key) {
+  Key k;
+  return Open(root, key, KEY_QUERY_VALUE, k);
+}
+
+std::vector<std::wstring> RegSubkeys(HKEY root, const std::wstring& key) {
+  std::vector<std::wstring> names;
+  Key k;
+  if (!Open(root, key, KEY_ENUMERATE_SUB_KEYS, k)) return names;
+  wchar_t name[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD length = 256;
+    if (RegEnumKeyExW(k.h, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      break;
+    names.emplace_back(name, length);
+  }
+  return names;
+}
+
+std::vector<std::wstring> RegValueNames(HKEY root, const std::wstring& key) {
+  std::vector<std::wstring> names;
+  Key k;
+  if (!Open(root, key, KEY_QUERY_VALUE, k)) return names;
+  wchar_t name[16384];
+  for (DWORD i = 0;; ++i) {
+    DWORD length = 16384;
+    if (RegEnumValueW(k.h, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      break;
+    names.emplace_back(name, length);
+  }
+  return names;
+}
+
+void WriteRegString(HKEY root, const std::wstring& key, const std::wstring& name,
+                    const std::wstring& value) {
+  Key k;
+  Create(root, key, k);
+  LONG rc = RegSetValueExW(k.h, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                           DWORD((value.size() + 1) * sizeof(wchar_t)));
+  if (rc != ERROR_SUCCESS) ThrowSystemError("write registry value", key + L"\\" + name, DWORD(rc));
+}
+
+void WriteRegDword(HKEY root, const std::wstring& key, const std::wstring& name, DWORD value) {
+  Key k;
+  Create(root, key, k);
+  LONG rc = RegSetValueExW(k.h, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                           sizeof(value));
+  if (rc != ERROR_SUCCESS) ThrowSystemError("write registry value", key + L"\\" + name, DWORD(rc));
+}
+
+void DeleteRegTree(HKEY root, const std::wstring& key) {
+  std::wstring path = Clean(key);
+  size_t slash = path.find_last_of(L'\\');
+  std::wstring parent = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+  std::wstring leaf = slash == std::wstring::npos ? path : path.substr(slash + 1);
+  if (leaf.empty()) ThrowError("delete registry key", key, "refusing to delete a root");
+  Key k;
+  if (!Open(root, parent, KEY_ALL_ACCESS, k)) return;
+  LONG rc = RegDeleteTreeW(k.h, leaf.c_str());
+  if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND)
+    ThrowSystemError("delete registry key", key, DWORD(rc));
+}
+
+}  // namespace zv::e2e

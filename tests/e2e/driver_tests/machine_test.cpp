@@ -1,0 +1,220 @@
+// What scenarios check on the machine: registry values in the 32-bit view, folder trees with
+// content hashes, shortcut files, and where the build tree and the programs are.
+#include "fixture.h"
+
+#include <shlobj.h>
+
+#include "com.h"
+
+namespace zv::e2e {
+namespace {
+
+const wchar_t kTestKey[] = L"Software\\ZvDriverTest";
+
+// Writes with the plain API, so that the driver's reading is checked against something else.
+void RawWrite(const std::wstring& key, const wchar_t* name, DWORD type, const void* data,
+              DWORD size, REGSAM view) {
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view,
+                            nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExW(k, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+  RegCloseKey(k);
+}
+
+class Registry : public ::testing::Test {
+ protected:
+  void SetUp() override { DeleteRegTree(HKEY_LOCAL_MACHINE, kTestKey); }
+  void TearDown() override { DeleteRegTree(HKEY_LOCAL_MACHINE, kTestKey); }
+};
+
+TEST_F(Registry, ReadsValuesOfEachKindInThe32BitView) {
+  const wchar_t text[] = L"C:\\Program Files (x86)\\Kalvex Media\\";
+  const wchar_t expand[] = L"%ProgramFiles%\\x";
+  const wchar_t multi[] = L"one\0two\0";
+  const DWORD number = 0x01020304;
+  const std::wstring key = std::wstring(kTestKey) + L"\\Sub";
+  RawWrite(key, L"Text", REG_SZ, text, sizeof(text), KEY_WOW64_32KEY);
+  RawWrite(key, L"Expand", REG_EXPAND_SZ, expand, sizeof(expand), KEY_WOW64_32KEY);
+  RawWrite(key, L"Multi", REG_MULTI_SZ, multi, sizeof(multi), KEY_WOW64_32KEY);
+  RawWrite(key, L"Number", REG_DWORD, &number, sizeof(number), KEY_WOW64_32KEY);
+  RawWrite(key, L"", REG_SZ, L"default", 16, KEY_WOW64_32KEY);
+
+  struct {
+    const wchar_t* name;
+    std::optional<std::wstring> text;
+    std::optional<DWORD> number;
+  } const cases[] = {
+      {L"Text", text, std::nullopt},
+      {L"Expand", expand, std::nullopt},
+      {L"Number", std::nullopt, number},
+      {L"", L"default", std::nullopt},
+      {L"Missing", std::nullopt, std::nullopt},
+  };
+  const std::wstring leading = L"\\" + key;  // paths as the programs write them
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.name));
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, leading, c.name), c.text);
+    EXPECT_EQ(ReadRegDword(HKEY_LOCAL_MACHINE, leading, c.name), c.number);
+  }
+  auto value = ReadRegValue(HKEY_LOCAL_MACHINE, key, L"Multi");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->type, DWORD(REG_MULTI_SZ));
+  EXPECT_EQ(value->text, L"one\ntwo");
+  EXPECT_FALSE(ReadRegValue(HKEY_LOCAL_MACHINE, key + L"\\Nothing", L"Text"));
+
+  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kTestKey));
+  EXPECT_EQ(RegSubkeys(HKEY_LOCAL_MACHINE, kTestKey), std::vector<std::wstring>{L"Sub"});
+  auto names = RegValueNames(HKEY_LOCAL_MACHINE, key);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"", L"Expand", L"Multi", L"Number", L"Text"}));
+}
+
+TEST_F(Registry, SeesOnlyThe32BitView) {
+  // A value in the 64-bit view only must stay invisible to the driver.
+  const DWORD one = 1;
+  RawWrite(kTestKey, L"Only64", REG_DWORD, &one, sizeof(one), KEY_WOW64_64KEY);
+  EXPECT_FALSE(ReadRegDword(HKEY_LOCAL_MACHINE, kTestKey, L"Only64"));
+  HKEY k = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kTestKey, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &k) ==
+      ERROR_SUCCESS) {
+    RegDeleteValueW(k, L"Only64");
+    RegCloseKey(k);
+  }
+  RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kTestKey, KEY_WOW64_64KEY, 0);
+
+  // What the driver writes lands where Windows puts 32-bit keys.
+  WriteRegString(HKEY_LOCAL_MACHINE, std::wstring(kTestKey) + L"\\A\\B", L"Name", L"value");
+  WriteRegDword(HKEY_LOCAL_MACHINE, std::wstring(kTestKey) + L"\\A", L"Count", 3);
+  wchar_t got[32] = L"";
+  DWORD size = sizeof(got);
+  EXPECT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, L"Software\\Wow6432Node\\ZvDriverTest\\A\\B", L"Name",
+                         RRF_RT_REG_SZ, nullptr, got, &size),
+            ERROR_SUCCESS);
+  EXPECT_STREQ(got, L"value");
+  EXPECT_EQ(ReadRegDword(HKEY_LOCAL_MACHINE, std::wstring(kTestKey) + L"\\A", L"Count"), 3u);
+
+  DeleteRegTree(HKEY_LOCAL_MACHINE, kTestKey);
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kTestKey));
+  EXPECT_NO_THROW(DeleteRegTree(HKEY_LOCAL_MACHINE, kTestKey)) << "a missing key is no error";
+}
+
+TEST(Fnv1a64, KnownValues) {
+  struct {
+    const char* text;
+    uint64_t hash;
+  } const cases[] = {
+      {"", 0xcbf29ce484222325ull},
+      {"a", 0xaf63dc4c8601ec8cull},
+      {"foobar", 0x85944171f73967e8ull},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Fnv1a64(c.text, strlen(c.text)), c.hash) << c.text;
+}
+
+using Files = ScenarioTest;
+
+TEST_F(Files, ScratchFolderIsFreshAndPerTest) {
+  EXPECT_TRUE(FolderExists(Scratch()));
+  EXPECT_TRUE(SnapshotTree(Scratch()).empty());
+  EXPECT_EQ(Scratch(), ScratchRoot() + L"\\Files\\ScratchFolderIsFreshAndPerTest");
+  // On the prefix's drive C:, which lives in the build tree.
+  std::string host = ToHostPath(Scratch()), build = ToHostPath(BuildDir());
+  ASSERT_FALSE(build.empty());
+  EXPECT_EQ(host.rfind(build + "/", 0), 0u) << host << " is outside " << build;
+}
+
+TEST_F(Files, SnapshotHashesContentsAndComparesTrees) {
+  const std::wstring root = ScratchPath(L"tree");
+  WriteFileBytes(root + L"\\a.txt", "foobar");
+  WriteFileBytes(root + L"\\sub\\b.txt", "bee");
+  WriteFileBytes(root + L"\\sub\\deep\\c.bin", std::string("\0\1\2", 3));
+  CreateFolders(root + L"\\empty");
+  TreeSnapshot before = SnapshotTree(root + L"\\");
+
+  ASSERT_EQ(before.size(), 6u);
+  EXPECT_EQ(before.at(L"a.txt"), (TreeEntry{false, 6, 0x85944171f73967e8ull}));
+  EXPECT_EQ(before.at(L"A.TXT").size, 6u) << "names compare without case";
+  EXPECT_TRUE(before.at(L"sub\\deep").folder);
+  EXPECT_EQ(before.at(L"sub\\deep\\c.bin").size, 3u);
+  EXPECT_EQ(HashFile(root + L"\\a.txt"), 0x85944171f73967e8ull);
+
+  WriteFileBytes(root + L"\\a.txt", "fooBAR");  // same size, other contents
+  DeleteFileW((root + L"\\sub\\b.txt").c_str());
+  WriteFileBytes(root + L"\\sub\\new.txt", "");
+  RemoveDirectoryW((root + L"\\empty").c_str());
+  TreeSnapshot after = SnapshotTree(root);
+
+  using K = TreeChange::Kind;
+  EXPECT_EQ(CompareTrees(before, after),
+            (std::vector<TreeChange>{{K::Changed, L"a.txt"},
+                                     {K::Removed, L"empty"},
+                                     {K::Removed, L"sub\\b.txt"},
+                                     {K::Added, L"sub\\new.txt"}}));
+  EXPECT_TRUE(CompareTrees(after, SnapshotTree(root)).empty());
+  EXPECT_TRUE(SnapshotTree(ScratchPath(L"missing")).empty());
+}
+
+TEST_F(Files, RemoveTreeTakesReadOnlyFilesAndMissingPaths) {
+  const std::wstring root = ScratchPath(L"gone");
+  WriteFileBytes(root + L"\\x\\locked.txt", "x");
+  SetFileAttributesW((root + L"\\x\\locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  RemoveTree(root);
+  EXPECT_FALSE(FolderExists(root));
+  EXPECT_NO_THROW(RemoveTree(root));
+}
+
+using Shortcuts = ScenarioTest;
+
+TEST_F(Shortcuts, LinkFieldsAreReadBack) {
+  const std::wstring lnk = ScratchPath(L"Zelvora Demo.lnk");
+  {
+    ComScope com;
+    ComPtr<IShellLinkW> link;
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                           IID_IShellLinkW, link.Out())));
+    link->SetPath(L"C:\\Games\\Zelvora\\Zelvora.exe");
+    link->SetArguments(L"-windowed \"two words\"");
+    link->SetWorkingDirectory(L"C:\\Games\\Zelvora");
+    link->SetDescription(L"Zelvora Demo spielen");
+    link->SetIconLocation(L"C:\\Games\\Zelvora\\Zelvora.exe", 2);
+    ComPtr<IPersistFile> file;
+    ASSERT_TRUE(SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.Out())));
+    ASSERT_TRUE(SUCCEEDED(file->Save(lnk.c_str(), TRUE)));
+  }
+  ShellLinkInfo info = ReadShellLink(lnk);
+  EXPECT_EQ(info.target, L"C:\\Games\\Zelvora\\Zelvora.exe");
+  EXPECT_EQ(info.arguments, L"-windowed \"two words\"");
+  EXPECT_EQ(info.workDir, L"C:\\Games\\Zelvora");
+  EXPECT_EQ(info.description, L"Zelvora Demo spielen");
+  EXPECT_EQ(info.iconPath, L"C:\\Games\\Zelvora\\Zelvora.exe");
+  EXPECT_EQ(info.iconIndex, 2);
+  EXPECT_THROW(ReadShellLink(ScratchPath(L"missing.lnk")), DriverError);
+}
+
+TEST_F(Shortcuts, InternetShortcutGivesItsUrl) {
+  const std::wstring url = ScratchPath(L"Retail.url");
+  WriteFileBytes(url, "[InternetShortcut]\r\nURL=http://www.kalvex-media.example/retail\r\n");
+  EXPECT_EQ(ReadUrlShortcut(url), L"http://www.kalvex-media.example/retail");
+  WriteFileBytes(url, "[Other]\r\nURL=x\r\n");
+  EXPECT_EQ(ReadUrlShortcut(url), L"");
+  EXPECT_EQ(ReadUrlShortcut(ScratchPath(L"missing.url")), L"");
+}
+
+TEST(Paths, HostPathsBecomeWindowsPaths) {
+  EXPECT_EQ(ToWindowsPath("/work/some dir/x.exe"), L"Z:\\work\\some dir\\x.exe");
+  EXPECT_EQ(ToWindowsPath("C:\\already\\windows"), L"C:\\already\\windows");
+  EXPECT_TRUE(FolderExists(BuildDir())) << Narrow(BuildDir());
+  EXPECT_TRUE(FileExists(BuildDir() + L"\\CMakeCache.txt"));
+}
+
+TEST(Paths, ProgramsAreFoundByTargetName) {
+  const char* list = "ab=/x/ab.exe|a=/x/a.exe|Setup=/b/Setup.exe";
+  EXPECT_EQ(FindProgram(list, L"a"), L"Z:\\x\\a.exe");
+  EXPECT_EQ(FindProgram(list, L"Setup"), L"Z:\\b\\Setup.exe");
+  EXPECT_THROW(FindProgram(list, L"b"), DriverError);
+  EXPECT_THROW(FindProgram("", L"a"), DriverError);
+  EXPECT_TRUE(FileExists(ProgramPath(L"fixture_app")));
+}
+
+}  // namespace
+}  // namespace zv::e2e
