@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include "dllsearch.h"
 #include "errors.h"
 #include "graphics.h"
 #include "stdctrls.h"
@@ -22,14 +23,10 @@ void TProgressBar::SetPosition(int position) { SendMessageW(hwnd_, PBM_SETPOS, p
 
 TStatusBar::TStatusBar(const ControlArgs& args, std::vector<TStatusPanel> panels)
     : TControl(OwnerFor(args.parent), args.parent, args), panels_(std::move(panels)) {
-  CreateStandard(STATUSCLASSNAMEW, CommonStyle(false) | CCS_BOTTOM, 0);
-  if (args.height > 0) {
-    // The bar takes its height from its font; ask for the designed one at least.
-    int borders[3] = {};
-    SendMessageW(hwnd_, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
-    SendMessageW(hwnd_, SB_SETMINHEIGHT, args.height - 2 * borders[1], 0);
-    SendMessageW(hwnd_, WM_SIZE, 0, 0);
-  }
+  // Placed by us, not by the control, so that it keeps its designed height whatever its font.
+  CreateStandard(STATUSCLASSNAMEW, CommonStyle(false) | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0);
+  height_ = args.height > 0 ? args.height : 19;
+  Dock();
   ApplyPanels();
 }
 
@@ -68,17 +65,19 @@ int TStatusBar::TextWidth(const std::wstring& text) const {
   return size.cx;
 }
 
-void TStatusBar::ParentResized(int, int) {
-  // The bar places itself at the bottom of its parent when told that the parent changed size.
-  SendMessageW(hwnd_, WM_SIZE, 0, 0);
+void TStatusBar::Dock() {
+  if (TWinControl* parent = Parent())
+    SetBounds(0, parent->ClientHeight() - height_, parent->ClientWidth(), height_);
 }
+
+void TStatusBar::ParentResized(int, int) { Dock(); }
 
 // ---- rich edit
 
 namespace {
 HMODULE RichEditLibrary() {
-  // Loaded by full System32 path: a DLL of that name beside the program is never taken.
-  static UniqueModule module(LoadLibraryExW(L"msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+  // Only from System32: a DLL of that name beside the program is never taken.
+  static UniqueModule module(LoadSystemLibrary(L"msftedit.dll"));
   if (!module) throw AppError(L"Cannot load msftedit.dll (error " + std::to_wstring(GetLastError()) + L")");
   return module.get();
 }
@@ -131,7 +130,7 @@ void TRichEdit::LoadFromBytes(const std::string& bytes) {
 
 bool TRichEdit::LoadFromFile(const std::wstring& path) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
+  if (!ReadFileIfPossible(path, bytes)) return false;
   LoadFromBytes(bytes);
   return true;
 }

@@ -33,7 +33,10 @@ class TStatusBar : public TControl {
 
  private:
   void ApplyPanels();
+  // Bottom of the parent, across its whole width.
+  void Dock();
   std::vector<TStatusPanel> panels_;
+  int height_;
 };
 
 // A rich edit control (RICHEDIT50W from System32's msftedit.dll).

@@ -26,19 +26,19 @@ enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 // Named arguments for creating any control; each kind reads the fields that apply to it.
 struct ControlArgs {
   TWinControl* parent = nullptr;
-  std::wstring name;
-  int id = 0;  // control id; 0 takes the form's next free one (1000 upwards)
+  std::wstring name{};
+  int id = 0;  // control id; 0 takes the form's next free one (16384 upwards)
   int left = 0, top = 0, width = 0, height = 0;
   int tag = 0;
-  std::wstring caption;
-  std::wstring hint;
+  std::wstring caption{};
+  std::wstring hint{};
   TAnchors anchors = akLeft | akTop;
-  std::optional<FontSpec> font;   // unset: the parent's font
-  std::optional<TColor> color;    // unset: the kind's usual background
+  std::optional<FontSpec> font{};   // unset: the parent's font
+  std::optional<TColor> color{};    // unset: the kind's usual background
   bool visible = true;
   bool enabled = true;
-  std::optional<bool> tabStop;    // unset: the kind's usual
-  std::optional<bool> autoSize;   // labels: true unless set
+  std::optional<bool> tabStop{};    // unset: the kind's usual
+  std::optional<bool> autoSize{};   // labels: true unless set
   bool readOnly = false;
   bool checked = false;
   bool transparent = false;       // labels: the parent shows through
@@ -46,7 +46,8 @@ struct ControlArgs {
   TAlignment alignment = TAlignment::taLeftJustify;
   bool sunken = false;            // static text: sunken border
   TLabelPosition labelPosition = TLabelPosition::lpAbove;
-  std::wstring labelCaption;      // labelled edit
+  std::wstring labelCaption{};      // labelled edit
+  int labelId = 0;                // labelled edit: its label's control id
   TScrollStyle scrollBars = TScrollStyle::ssNone;
   int modalResult = 0;            // buttons
   bool isDefault = false;         // buttons: Enter presses it
@@ -135,7 +136,6 @@ class TControl : public TComponent {
   // Window style bits for the common flags (visible, disabled, tab stop).
   DWORD CommonStyle(bool tabStopByDefault) const;
   void ApplyFont();
-  const ControlArgs& CreationArgs() const { return args_; }
   void Invalidate();
 
   HWND hwnd_ = nullptr;

@@ -51,7 +51,6 @@ class TPanel : public TCustomPanel {
   TBevelCut bevelOuter_;
 };
 
-enum class TXiColorScheme { csCustom, csSky };
 enum class TXiFillDirection { fdVertical, fdHorizontal };
 
 struct XiPanelColors {
@@ -61,13 +60,13 @@ struct XiPanelColors {
   TColor colorDark = 11753728;  // bevel shadow
 };
 
-// The gradient panel behind the wizard buttons.
+// The gradient panel behind the wizard buttons. The pack's colour schemes come down to these four
+// colours, which the forms give explicitly.
 class TXiPanel : public TCustomPanel {
  public:
   TXiPanel(const ControlArgs& args, const XiPanelColors& colors,
            TXiFillDirection direction = TXiFillDirection::fdVertical);
   const XiPanelColors& Colors() const { return colors_; }
-  TXiColorScheme ColorScheme() const { return TXiColorScheme::csSky; }
   TXiFillDirection FillDirection() const { return direction_; }
 
  protected:

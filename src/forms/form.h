@@ -56,7 +56,6 @@ class TForm : public TWinControl {
   int ShowModal();
   int ModalResult() const { return modalResult_; }
   void SetModalResult(int result) { modalResult_ = result; }
-  bool InModalLoop() const { return modal_; }
 
   void SetClientWidth(int width);
   void SetClientHeight(int height);
@@ -91,7 +90,7 @@ class TForm : public TWinControl {
   TWindowState windowState_ = TWindowState::wsNormal;
   int modalResult_ = mrNone;
   bool modal_ = false;
-  int nextControlId_ = 1000;
+  int nextControlId_ = 0x4000;  // clear of the ids the programs give their controls
   HWND tooltip_ = nullptr;
   TControl* activeControl_ = nullptr;
   TButton* defaultButton_ = nullptr;

@@ -26,7 +26,7 @@ COLORREF ColorToRGB(TColor color);
 
 // A font as a control asks for it. An empty name or a zero height takes the parent's.
 struct FontSpec {
-  std::wstring name;
+  std::wstring name{};
   int height = 0;  // as in LOGFONT: negative means character height in pixels
   bool bold = false;
   TColor color = clWindowText;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "errors.h"
+#include "fileutil.h"
 #include "form.h"
 #include "imagelist.h"
 #include "textfile.h"
@@ -13,41 +14,31 @@ TComponent* OwnerFor(TWinControl* parent) {
   return form ? static_cast<TComponent*>(form) : parent;
 }
 
-bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  struct Closer {
-    HANDLE h;
-    ~Closer() { CloseHandle(h); }
-  } closer{file};
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(file, &size) || size.QuadPart > 64 * 1024 * 1024) return false;
-  std::string data(static_cast<size_t>(size.QuadPart), '\0');
-  size_t done = 0;
-  while (done < data.size()) {
-    DWORD got = 0;
-    const DWORD want = static_cast<DWORD>(std::min<size_t>(data.size() - done, 1 << 20));
-    if (!ReadFile(file, &data[done], want, &got, nullptr)) return false;
-    if (got == 0) break;
-    done += got;
+bool ReadFileIfPossible(const std::wstring& path, std::string& bytes) {
+  try {
+    bytes = ReadWholeFile(path);
+    return true;
+  } catch (const AppError&) {
+    return false;
   }
-  data.resize(done);
-  bytes.swap(data);
-  return true;
 }
 
 // ---- buttons
 
 TCustomButton::TCustomButton(const ControlArgs& args) : TControl(OwnerFor(args.parent), args.parent, args) {
-  DWORD style = CommonStyle(true) | (args.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-  const bool glyph = args.images && args.imageIndex >= 0 && args.caption.empty();
-  if (glyph) style |= BS_ICON | BS_CENTER | BS_VCENTER;
-  CreateStandard(L"BUTTON", style, 0);
-  if (glyph) {
-    glyph_.reset(ImageList_GetIcon(args.images->Handle(), args.imageIndex, ILD_NORMAL));
-    SendMessageW(hwnd_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph_.get()));
-  }
+  CreateStandard(L"BUTTON", CommonStyle(true) | (args.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0);
+  if (args.images) SetGlyph(args.images, args.imageIndex);
+}
+
+void TCustomButton::SetGlyph(TImageList* images, int index) {
+  UniqueIcon icon;
+  if (images && index >= 0) icon.reset(ImageList_GetIcon(images->Handle(), index, ILD_NORMAL));
+  LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE) & ~static_cast<LONG_PTR>(BS_ICON | BS_CENTER | BS_VCENTER);
+  if (icon) style |= BS_ICON | BS_CENTER | BS_VCENTER;
+  SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
+  SendMessageW(hwnd_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon.get()));
+  glyph_ = std::move(icon);
+  Invalidate();
 }
 
 TCustomButton::~TCustomButton() {
@@ -237,6 +228,7 @@ ControlArgs BoundLabelArgs(const ControlArgs& edit) {
   ControlArgs a;
   a.parent = edit.parent;
   a.caption = edit.labelCaption;
+  a.id = edit.labelId;
   a.visible = edit.visible;
   a.enabled = edit.enabled;
   a.left = edit.left;
@@ -306,7 +298,7 @@ void TMemo::SetLines(const StringList& lines) { SetText(JoinTextLines(lines)); }
 
 bool TMemo::LoadLinesFromFile(const std::wstring& path) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
+  if (!ReadFileIfPossible(path, bytes)) return false;
   SetLines(SplitTextLines(DecodeTextBytes(bytes)));
   return true;
 }

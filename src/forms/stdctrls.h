@@ -11,6 +11,8 @@ class TCustomButton : public TControl {
  public:
   explicit TCustomButton(const ControlArgs& args);
   ~TCustomButton() override;
+  // Shows image Index of Images in place of the caption; no list or a negative index removes it.
+  void SetGlyph(TImageList* images, int index);
 
  protected:
   // A click notification from a disabled button can only come from a synthesized message;
@@ -183,5 +185,5 @@ class TMemo : public TCustomEdit {
 // The control that owns controls created with Parent: the form Parent is or lies on.
 TComponent* OwnerFor(TWinControl* parent);
 
-// Whole contents of a file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::wstring& path, std::string& bytes);
+// Whole contents of a file; false, Bytes untouched, when it cannot be opened or read.
+bool ReadFileIfPossible(const std::wstring& path, std::string& bytes);

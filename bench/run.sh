@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Extraction benchmark: our archive component (win64, under Wine) against 7-Zip's 7za.exe under
+# the same Wine, with native unzip as the floor. Two payloads: ~460 MiB in ~2,000 files of mixed
+# size and compressibility, and 20,000 small files. Prints times, ratios and our peak working set.
+#   bench/run.sh [runs]      (default 3 runs each; the best run counts)
+# Everything it makes lives in build/bench (payloads, archives, a Wine prefix, the npm scratch).
+# The machine should be otherwise idle: the figures are wall times.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+runs=${1:-3}
+work="$root/build/bench"
+password="kUrVaTiNoSe"
+mkdir -p "$work"
+
+scripts/bootstrap.sh
+# npm only for the benchmark: the tests do not need it, so the bootstrap list stays without it.
+if ! command -v npm >/dev/null; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq npm >/dev/null
+fi
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 -j2 --target zv_extract_bench >/dev/null
+bench_exe="$root/build/win64/bench/archive/zv_extract_bench.exe"
+
+# 7-Zip's Windows command-line build, from the npm package 7zip-bin.
+sevenza="$work/npm/node_modules/7zip-bin/win/x64/7za.exe"
+if [ ! -f "$sevenza" ]; then
+  mkdir -p "$work/npm"
+  (cd "$work/npm" && npm install --silent --no-audit --no-fund 7zip-bin >/dev/null)
+fi
+
+# Payload 1: ~460 MiB in 2,000 files. A third noise (already compressed data), a third base64
+# (mildly compressible), a third structured text (highly compressible); sizes from 1 KiB to 4 MiB.
+make_mixed() {
+  local dir="$1"
+  [ -f "$dir.done" ] && return 0
+  rm -rf "$dir"; mkdir -p "$dir"
+  RANDOM=4711
+  local i size kind sub
+  for i in $(seq 1 2000); do
+    case $((RANDOM % 20)) in
+      0) size=$((1048576 + RANDOM * 100)) ;;       # few large files, 1..4.1 MiB
+      1|2|3) size=$((131072 + RANDOM * 25)) ;;      # medium, 128 KiB..0.9 MiB
+      *) size=$((1024 + RANDOM * 2)) ;;             # many small, 1..65 KiB
+    esac
+    sub="$dir/data$((i % 23))/set$((i % 7))"
+    mkdir -p "$sub"
+    kind=$((i % 3))
+    if [ $kind -eq 0 ]; then
+      head -c "$size" /dev/urandom > "$sub/f$i.bin"
+    elif [ $kind -eq 1 ]; then
+      head -c $((size * 3 / 4)) /dev/urandom | base64 -w 76 | head -c "$size" > "$sub/f$i.txt"
+    else
+      seq -f "entity %g pos 12.5 7.25 0 hp 100 state idle" 1 $((size / 40 + 1)) | head -c "$size" > "$sub/f$i.dat"
+    fi
+  done
+  touch "$dir.done"
+}
+
+# Payload 2: 20,000 small files (2..9 KiB) in 40 folders, mixed like the first.
+make_small() {
+  local dir="$1"
+  [ -f "$dir.done" ] && return 0
+  rm -rf "$dir"; mkdir -p "$dir"
+  local k
+  for k in $(seq 0 39); do
+    mkdir -p "$dir/d$k"
+    if [ $((k % 2)) -eq 0 ]; then
+      head -c $((500 * (2048 + k * 180))) /dev/urandom | (cd "$dir/d$k" && split -a 3 -b $((2048 + k * 180)) - n)
+    else
+      seq -f "line %g of a small config file, value=42" 1 120000 | head -c $((500 * (2048 + k * 180))) |
+        (cd "$dir/d$k" && split -a 3 -b $((2048 + k * 180)) - t)
+    fi
+  done
+  touch "$dir.done"
+}
+
+make_archive() {
+  local dir="$1" archive="$2"
+  [ -f "$archive" ] && return 0
+  (cd "$dir" && zip -q -r -P "$password" "$archive.tmp" .) && mv "$archive.tmp" "$archive"
+}
+
+echo "== preparing payloads and archives in $work"
+set +o pipefail   # the generators cut endless streams short
+make_mixed "$work/mixed"
+make_small "$work/small"
+set -o pipefail
+make_archive "$work/mixed" "$work/mixed.zip"
+make_archive "$work/small" "$work/small.zip"
+
+export ZV_BUILD_ROOT="$work"
+. "$root/tests/wine-env.sh"
+zv_ensure_prefix
+unset DISPLAY
+# One wineserver for the whole run, so that no measurement pays for its start.
+/usr/bin/wineserver -p 60
+trap '/usr/bin/wineserver -k 2>/dev/null || true' EXIT
+winpath() { echo "Z:${1//\//\\}"; }
+
+now() { date +%s.%N; }
+best=""
+measure() {  # measure <label> <command...>: best wall time of $runs runs into $best
+  local label="$1"; shift
+  local t r s
+  best=""
+  for r in $(seq 1 "$runs"); do
+    rm -rf "$work/out"; mkdir -p "$work/out"; sync
+    s=$(now)
+    "$@" >"$work/last.log" 2>&1 || { echo "$label failed:"; cat "$work/last.log"; exit 1; }
+    t=$(awk -v a="$(now)" -v b="$s" 'BEGIN { printf "%.3f", a - b }')
+    if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then
+      best=$t
+      cp "$work/last.log" "$work/best.log"
+    fi
+  done
+}
+
+for set in mixed small; do
+  archive="$work/$set.zip"
+  files=$(find "$work/$set" -type f | wc -l)
+  mib=$(du -sm --apparent-size "$work/$set" | cut -f1)
+  echo
+  echo "== $set: $files files, $mib MiB, archive $(du -m "$archive" | cut -f1) MiB, best of $runs"
+  measure ours "$ZV_WINE" "$bench_exe" "$(winpath "$archive")" "$(winpath "$work/out")\\" "$password"
+  ours=$best
+  ours_line=$(tail -n 1 "$work/best.log")
+  diff -rq "$work/$set" "$work/out" >/dev/null || { echo "our extraction differs from the payload"; exit 1; }
+  measure 7za "$ZV_WINE" "$sevenza" x -y -bso0 -bsp0 "-p$password" "-o$(winpath "$work/out")" "$(winpath "$archive")"
+  seven=$best
+  diff -rq "$work/$set" "$work/out" >/dev/null || { echo "7za's extraction differs from the payload"; exit 1; }
+  measure unzip unzip -q -o -P "$password" "$archive" -d "$work/out"
+  floor=$best
+  printf '  ours (Wine)      %7.2f s   %s\n' "$ours" "$ours_line"
+  printf '  7za.exe (Wine)   %7.2f s\n' "$seven"
+  printf '  unzip (native)   %7.2f s\n' "$floor"
+  printf '  ratio ours/7za   %7.2f   (below 1: we are faster)\n' "$(awk -v a="$ours" -v b="$seven" 'BEGIN { print a / b }')"
+  printf '  ratio ours/unzip %7.2f\n' "$(awk -v a="$ours" -v b="$floor" 'BEGIN { print a / b }')"
+done
+rm -rf "$work/out"

@@ -1,0 +1,128 @@
+// Writing extracted files: a temporary file beside the target, renamed over it only once the
+// data is complete and checked, so a failed entry never leaves a partial or destroyed file.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "win32_files.h"
+#include "zip_directory.h"
+
+
+namespace {
+
+// The entry's time as UTC FILETIME; false when it has none or an impossible DOS date.
+bool ToFileTime(const EntryTime& t, FILETIME& out) {
+  if (t.kind == EntryTime::Kind::Utc) {
+    out.dwLowDateTime = DWORD(t.fileTime);
+    out.dwHighDateTime = DWORD(t.fileTime >> 32);
+    return true;
+  }
+  if (t.kind != EntryTime::Kind::DosLocal) return false;
+  // DOS times are local; convert with the rules in force on that date, not today's offset.
+  FILETIME local;
+  SYSTEMTIME localSt, utcSt;
+  return DosDateTimeToFileTime(t.dosDate, t.dosTime, &local) && FileTimeToSystemTime(&local, &localSt) &&
+         TzSpecificLocalTimeToSystemTime(nullptr, &localSt, &utcSt) && SystemTimeToFileTime(&utcSt, &out);
+}
+
+class Win32PendingFile : public PendingFile {
+ public:
+  Win32PendingFile(const std::wstring& folder, const std::wstring& name) {
+    std::wstring dir = folder;
+    if (!dir.empty() && dir.back() != L'\\' && dir.back() != L'/') dir += L'\\';
+    target_ = dir + name;
+    static unsigned counter = 0;
+    for (int attempt = 0;; ++attempt) {
+      wchar_t unique[40];
+      wsprintfW(unique, L".zv%lx-%x.part", GetCurrentProcessId(), ++counter);
+      temp_ = dir + unique;
+      handle_ = CreateFileW(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+      if (handle_ != INVALID_HANDLE_VALUE) break;
+      const DWORD error = GetLastError();
+      if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt > 100) {
+        temp_.clear();
+        Fail(L"lässt sich nicht anlegen", error);
+      }
+    }
+  }
+  ~Win32PendingFile() override { Discard(); }
+
+  void Write(const uint8_t* data, size_t length) override {
+    while (length > 0) {
+      const DWORD want = DWORD(std::min<size_t>(length, 1u << 30));
+      DWORD written = 0;
+      if (!WriteFile(handle_, data, want, &written, nullptr)) Fail(L"lässt sich nicht schreiben", GetLastError());
+      if (written == 0) Fail(L"lässt sich nicht schreiben", ERROR_DISK_FULL);
+      data += written;
+      length -= written;
+    }
+  }
+
+  void Commit(const EntryTime& time) override {
+    FILETIME modified;
+    if (ToFileTime(time, modified)) SetFileTime(handle_, nullptr, nullptr, &modified);
+    const BOOL closed = CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    if (!closed) Fail(L"lässt sich nicht schreiben", GetLastError());
+    if (!MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      DWORD error = GetLastError();
+      // A read-only file is replaced all the same, as overwriting means.
+      const DWORD attributes = GetFileAttributesW(target_.c_str());
+      if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+          (attributes & FILE_ATTRIBUTE_READONLY) &&
+          SetFileAttributesW(target_.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY))) {
+        if (MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+          temp_.clear();
+          return;
+        }
+        error = GetLastError();
+        SetFileAttributesW(target_.c_str(), attributes);
+      }
+      Fail(L"lässt sich nicht ersetzen", error);
+    }
+    temp_.clear();
+  }
+
+  const std::wstring& TargetPath() const override { return target_; }
+
+ private:
+  [[noreturn]] void Fail(const wchar_t* what, DWORD error) {
+    const std::wstring text = L"Die Datei " + Quoted(target_) + L" " + what + L": " + Win32ErrorText(error);
+    Discard();
+    throw ArchiveIoError(text);
+  }
+  void Discard() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    if (!temp_.empty()) DeleteFileW(temp_.c_str());
+    temp_.clear();
+  }
+
+  std::wstring target_, temp_;
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+class Win32Files : public ArchiveFiles {
+ public:
+  std::unique_ptr<ByteSource> OpenSource(const std::wstring& path) override { return OpenWin32Source(path); }
+  std::unique_ptr<PendingFile> CreatePending(const std::wstring& folder, const std::wstring& name) override {
+    return std::make_unique<Win32PendingFile>(folder, name);
+  }
+};
+
+}  // namespace
+
+ArchiveFiles& Win32ArchiveFiles() {
+  static Win32Files files;
+  return files;
+}
+
+void ShowArchiveError(HWND owner, const std::wstring& caption, const ZipResult& result) {
+  if (result.ok()) return;
+  MessageBoxW(owner, result.message.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+}
+
+std::function<void(const ZipResult&)> ArchiveErrorBox(HWND owner, std::wstring caption) {
+  return [owner, caption](const ZipResult& result) { ShowArchiveError(owner, caption, result); };
+}

@@ -1,0 +1,73 @@
+// Reading the archive file: one handle, positioned reads of whole blocks.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "win32_files.h"
+#include "zip_directory.h"
+
+std::wstring Win32ErrorText(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                     FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring out = n ? std::wstring(text, n) : std::wstring();
+  if (text) LocalFree(text);
+  while (!out.empty() && (out.back() == L'\r' || out.back() == L'\n' || out.back() == L' ')) out.pop_back();
+  if (out.empty()) out = L"Systemfehler";
+  return out + L" (Fehler " + std::to_wstring(error) + L")";
+}
+
+namespace {
+
+class Win32Source : public ByteSource {
+ public:
+  explicit Win32Source(const std::wstring& path) : name_(path) {
+    handle_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle_ == INVALID_HANDLE_VALUE)
+      throw ArchiveIoError(L"Das Archiv " + Quoted(path) + L" lässt sich nicht öffnen: " +
+                           Win32ErrorText(GetLastError()));
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(handle_, &size)) {
+      const DWORD error = GetLastError();
+      CloseHandle(handle_);
+      throw ArchiveIoError(L"Das Archiv " + Quoted(path) + L" lässt sich nicht lesen: " + Win32ErrorText(error));
+    }
+    size_ = uint64_t(size.QuadPart);
+  }
+  ~Win32Source() override { CloseHandle(handle_); }
+  uint64_t Size() const override { return size_; }
+  const std::wstring& Name() const override { return name_; }
+
+  size_t ReadAt(uint64_t offset, void* buffer, size_t length) override {
+    size_t done = 0;
+    while (done < length) {
+      const uint64_t at = offset + done;
+      OVERLAPPED position{};
+      position.Offset = DWORD(at);
+      position.OffsetHigh = DWORD(at >> 32);
+      const DWORD want = DWORD(std::min<size_t>(length - done, 1u << 30));
+      DWORD got = 0;
+      if (!ReadFile(handle_, static_cast<char*>(buffer) + done, want, &got, &position)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_HANDLE_EOF) break;
+        throw ArchiveIoError(L"Lesefehler im Archiv " + Quoted(name_) + L": " + Win32ErrorText(error));
+      }
+      if (got == 0) break;
+      done += got;
+    }
+    return done;
+  }
+
+ private:
+  std::wstring name_;
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  uint64_t size_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> OpenWin32Source(const std::wstring& path) {
+  return std::make_unique<Win32Source>(path);
+}

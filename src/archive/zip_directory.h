@@ -1,0 +1,14 @@
+// Reading the central directory: end record (with a comment), Zip64 locator and record, and every
+// central header with the extra fields extraction needs.
+#pragma once
+#include <vector>
+
+#include "byte_source.h"
+#include "zip_entry.h"
+
+// All entries of the archive in directory order. Reads the directory once, in large blocks.
+// Throws ZipFormatError (not an archive, damaged, multi-part) or ArchiveIoError (read failure).
+std::vector<ZipEntry> ReadCentralDirectory(ByteSource& source);
+
+// „Text“, the way names are quoted in our messages.
+std::wstring Quoted(const std::wstring& text);

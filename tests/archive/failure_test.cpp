@@ -1,0 +1,270 @@
+// Every way an entry can fail: a clear result naming the entry and the cause, and nothing lost on
+// disk (an existing file keeps its content, no partial or temporary file remains).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "posix_files.h"
+#include "test_support.h"
+#include "zip_archive.h"
+#include "zip_builder.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Single-entry archive made by a reference tool from one file "data/target.bin".
+Bytes ToolArchive(const std::string& command, const std::string& content) {
+  TempDir tmp;
+  WritePayload(tmp / "p", Payload{{{"data/target.bin", content}}, {}});
+  EXPECT_TRUE(Sh("cd '" + tmp / "p" + "' && A='" + tmp / "a.zip" + "' && " + command));
+  return ReadBytes(tmp / "a.zip");
+}
+
+size_t Find(const Bytes& b, const std::string& text) {
+  const Bytes what(text.begin(), text.end());
+  const auto it = std::search(b.begin(), b.end(), what.begin(), what.end());
+  EXPECT_NE(it, b.end()) << "pattern not in archive";
+  return size_t(it - b.begin());
+}
+
+Bytes Flip(Bytes b, size_t at) {
+  b.at(at) ^= 0x10;
+  return b;
+}
+
+// Overwrites a 32-bit field of the (only) central header.
+Bytes PatchCentral32(Bytes b, size_t field, uint32_t value) {
+  const size_t at = Find(b, "PK\x01\x02") + field;
+  for (int k = 0; k < 4; ++k) b.at(at + k) = uint8_t(value >> (8 * k));
+  return b;
+}
+
+const std::string kText = MakeBytes(120 * 1024, 11, true);
+const std::string kNoise = MakeBytes(90 * 1024, 12, false);
+
+BuildEntry Stored(const std::string& data) { return BuildEntry{"data/target.bin", data}; }
+BuildEntry Deflated(const std::string& data) {
+  BuildEntry e{"data/target.bin", data};
+  e.deflate = true;
+  return e;
+}
+
+struct FailureCase {
+  const char* label;
+  std::function<Bytes()> make;
+  const char* password;
+  std::vector<ZipStatus> expected;  // the causes this damage may show as
+};
+
+const FailureCase kFailures[] = {
+    {"wrong_password", [] { return ToolArchive("zip -q -r -P pw \"$A\" .", kText); }, "falsch",
+     {ZipStatus::WrongPassword}},
+    {"wrong_password_descriptor", [] { return ToolArchive("zip -q -r -fd -P pw \"$A\" .", kText); }, "falsch",
+     {ZipStatus::WrongPassword}},
+    {"wrong_password_7z", [] { return ToolArchive("7z a -tzip -ppw -mem=ZipCrypto -bso0 -bsp0 \"$A\" .", kText); },
+     "falsch", {ZipStatus::WrongPassword}},
+    {"flipped_stored_byte",
+     [] {
+       const Bytes b = ToolArchive("zip -q -r -0 \"$A\" .", kNoise);
+       return Flip(b, Find(b, kNoise.substr(0, 64)) + 50000);
+     },
+     "", {ZipStatus::CrcMismatch}},
+    {"flipped_encrypted_byte",
+     [] {
+       const Bytes b = ToolArchive("zip -q -r -0 -P pw \"$A\" .", kNoise);
+       return Flip(b, b.size() / 2);  // the data fills nearly all of the archive
+     },
+     "pw", {ZipStatus::CrcMismatch}},
+    {"flipped_deflated_byte",
+     [] {
+       const Bytes b = ToolArchive("zip -q -r -9 \"$A\" .", kNoise + kText);
+       return Flip(b, b.size() / 2);
+     },
+     "", {ZipStatus::CrcMismatch, ZipStatus::DataError, ZipStatus::SizeMismatch}},
+    {"bzip2_method", [] { return ToolArchive("zip -q -r -Z bzip2 \"$A\" .", kText); }, "",
+     {ZipStatus::UnsupportedMethod}},
+    {"aes_7z", [] { return ToolArchive("7z a -tzip -ppw -mem=AES256 -bso0 -bsp0 \"$A\" .", kText); }, "pw",
+     {ZipStatus::UnsupportedEncryption}},
+    {"strong_encryption_flag",
+     [] {
+       BuildEntry e = Stored(kText);
+       e.flags = 0x41;
+       return BuildZip({e});
+     },
+     "pw", {ZipStatus::UnsupportedEncryption}},
+    {"stated_size_larger_stored", [] { return PatchCentral32(BuildZip({Stored(kText)}), 24, uint32_t(kText.size() + 1)); },
+     "", {ZipStatus::SizeMismatch}},
+    {"stated_size_larger_deflated",
+     [] { return PatchCentral32(BuildZip({Deflated(kText)}), 24, uint32_t(kText.size() + 5)); }, "",
+     {ZipStatus::SizeMismatch}},
+    {"stated_size_smaller_deflated",
+     [] { return PatchCentral32(BuildZip({Deflated(kText)}), 24, uint32_t(kText.size() - 1)); }, "",
+     {ZipStatus::SizeMismatch}},
+    {"wrong_crc", [] { BuildEntry e = Deflated(kText); e.badCrc = true; return BuildZip({e}); }, "",
+     {ZipStatus::CrcMismatch}},
+    {"data_beyond_end", [] { return PatchCentral32(BuildZip({Stored(kText)}), 20, 0x7FFFFFFF); }, "",
+     {ZipStatus::Truncated}},
+    {"deflate_stream_cut_short",
+     [] {
+       // The stated compressed size ends the data before the deflate stream ends.
+       const Bytes b = BuildZip({Deflated(kText)});
+       return PatchCentral32(b, 20, uint32_t(RawDeflate(kText).size() / 2));
+     },
+     "", {ZipStatus::DataError}},
+    {"local_header_missing", [] { return PatchCentral32(BuildZip({Stored(kText)}), 42, 7); }, "",
+     {ZipStatus::Damaged}},
+};
+
+class EntryFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(EntryFailureTest, FailsWithReasonAndLeavesOldFile) {
+  const FailureCase& c = GetParam();
+  TempDir tmp;
+  WriteBytes(tmp / "a.zip", c.make());
+  const std::string out = tmp / "out";
+  ASSERT_TRUE(Sh("mkdir -p '" + out + "'"));
+  WriteAll(out + "/target.bin", "old content");
+
+  ZipArchive zip(PosixArchiveFiles());
+  std::vector<ZipResult> reported;
+  zip.SetErrorHandler([&](const ZipResult& r) { reported.push_back(r); });
+  const ZipResult opened = zip.Open(Utf8ToWide(tmp / "a.zip"));
+  ASSERT_TRUE(opened.ok()) << WideToUtf8(opened.message);
+  size_t index = zip.Count();
+  for (size_t i = 0; i < zip.Count(); ++i)
+    if (zip.EntryName(i) == L"data\\target.bin") index = i;
+  ASSERT_LT(index, zip.Count());
+
+  const ZipResult r = zip.Extract(index, Utf8ToWide(out), c.password);
+  EXPECT_NE(r.code(), 0);
+  EXPECT_NE(std::find(c.expected.begin(), c.expected.end(), r.status), c.expected.end())
+      << "status " << r.code() << ": " << WideToUtf8(r.message);
+  EXPECT_NE(r.message.find(L"\u201Edata\\target.bin\u201C"), std::wstring::npos) << WideToUtf8(r.message);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].message, r.message);
+
+  EXPECT_EQ(ReadAll(out + "/target.bin"), "old content");
+  EXPECT_EQ(ListTree(out), ".\n./target.bin\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, EntryFailureTest, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Archives that cannot be opened at all: the result says why, and nothing is listed.
+struct OpenCase {
+  const char* label;
+  std::function<Bytes()> make;  // null: the file does not exist
+  ZipStatus expected;
+  const char* fragment;         // part of the message
+};
+
+Bytes SmallArchive() { return BuildZip({Stored("abc"), BuildEntry{"b.txt", "def"}}); }
+
+const OpenCase kOpenCases[] = {
+    {"missing_file", nullptr, ZipStatus::OpenFailed, "No such file"},
+    {"empty_file", [] { return Bytes(); }, ZipStatus::NotAnArchive, "kein ZIP-Archiv"},
+    {"random_bytes", [] { const std::string s = MakeBytes(5000, 3, false); return Bytes(s.begin(), s.end()); },
+     ZipStatus::NotAnArchive, "kein ZIP-Archiv"},
+    {"cut_in_half", [] { Bytes b = ToolArchive("zip -q -r \"$A\" .", kNoise); b.resize(b.size() / 2); return b; },
+     ZipStatus::NotAnArchive, "unvollständig"},
+    {"directory_cut_short", [] { Bytes b = SmallArchive(); b.erase(b.end() - 40, b.end() - 22); return b; },
+     ZipStatus::Damaged, "beschädigt"},
+    {"directory_signature_damaged", [] { Bytes b = SmallArchive(); b[Find(b, "PK\x01\x02") + 2] = 9; return b; },
+     ZipStatus::Damaged, "beschädigt"},
+    {"entry_count_wrong", [] { Bytes b = SmallArchive(); b[Find(b, "PK\x05\x06") + 10] = 3; return b; },
+     ZipStatus::Damaged, "Anzahl"},
+    {"multi_part", [] { Bytes b = SmallArchive(); b[Find(b, "PK\x05\x06") + 4] = 1; return b; },
+     ZipStatus::Unsupported, "Mehrteilige"},
+    {"zip64_record_missing",
+     [] {
+       Bytes b = ToolArchive("zip -q -r -fz \"$A\" .", "x");
+       b[Find(b, "PK\x06\x06") + 3] = 0;
+       return b;
+     },
+     ZipStatus::Damaged, "Zip64"},
+};
+
+class OpenFailureTest : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(OpenFailureTest, ReportsAndHoldsNoArchive) {
+  const OpenCase& c = GetParam();
+  TempDir tmp;
+  if (c.make) WriteBytes(tmp / "a.zip", c.make());
+  ZipArchive zip(PosixArchiveFiles());
+  const ZipResult r = zip.Open(Utf8ToWide(tmp / "a.zip"));
+  EXPECT_EQ(r.status, c.expected) << WideToUtf8(r.message);
+  EXPECT_NE(WideToUtf8(r.message).find(c.fragment), std::string::npos) << WideToUtf8(r.message);
+  EXPECT_NE(WideToUtf8(r.message).find(tmp / "a.zip"), std::string::npos) << WideToUtf8(r.message);
+  EXPECT_FALSE(zip.IsOpen());
+  EXPECT_EQ(zip.Count(), 0u);
+  EXPECT_EQ(zip.Extract(0, Utf8ToWide(tmp.path()), "").status, ZipStatus::NotOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Open, OpenFailureTest, ::testing::ValuesIn(kOpenCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A file system whose writes fail after a number of bytes, as a full disk does.
+struct FailingFiles : ArchiveFiles {
+  size_t failAfter = 0;
+  bool failCommit = false;
+  int commits = 0, discarded = 0;
+  std::wstring target = L"/ziel/target.bin";
+
+  struct File : PendingFile {
+    FailingFiles& owner;
+    size_t written = 0;
+    bool committed = false;
+    explicit File(FailingFiles& o) : owner(o) {}
+    ~File() override {
+      if (!committed) ++owner.discarded;
+    }
+    void Write(const uint8_t*, size_t n) override {
+      written += n;
+      if (written > owner.failAfter) throw ArchiveIoError(L"Die Datei lässt sich nicht schreiben: Kein Platz");
+    }
+    void Commit(const EntryTime&) override {
+      if (owner.failCommit) throw ArchiveIoError(L"Die Datei lässt sich nicht ersetzen: Zugriff verweigert");
+      committed = true;
+      ++owner.commits;
+    }
+    const std::wstring& TargetPath() const override { return owner.target; }
+  };
+  std::unique_ptr<ByteSource> OpenSource(const std::wstring& path) override {
+    return PosixArchiveFiles().OpenSource(path);
+  }
+  std::unique_ptr<PendingFile> CreatePending(const std::wstring&, const std::wstring&) override {
+    return std::make_unique<File>(*this);
+  }
+};
+
+TEST(ArchiveWriteFailure, FullDiskAndRefusedRenameGiveWriteErrorWithSystemText) {
+  const struct {
+    size_t failAfter;
+    bool failCommit;
+    const char* text;
+  } cases[] = {{300 * 1024, false, "Kein Platz"}, {SIZE_MAX, true, "Zugriff verweigert"}};
+  for (const auto& c : cases) {
+    FailingFiles files;
+    files.failAfter = c.failAfter;
+    files.failCommit = c.failCommit;
+    ZipArchive zip(files);
+    ASSERT_TRUE(zip.Open(std::make_unique<MemorySource>(BuildZip({Deflated(kText + kText + kText)}))).ok());
+    const ZipResult r = zip.Extract(0, L"/ziel", "");
+    EXPECT_EQ(r.status, ZipStatus::WriteError);
+    EXPECT_NE(WideToUtf8(r.message).find(c.text), std::string::npos) << WideToUtf8(r.message);
+    EXPECT_EQ(files.commits, 0);
+    EXPECT_EQ(files.discarded, 1);
+  }
+}
+
+TEST(ArchiveIndex, OutOfRangeIsAnErrorNotACrash) {
+  ZipArchive zip(PosixArchiveFiles());
+  ASSERT_TRUE(zip.Open(std::make_unique<MemorySource>(SmallArchive())).ok());
+  EXPECT_EQ(zip.Count(), 2u);
+  EXPECT_EQ(zip.EntryName(2), L"");
+  MemorySink sink;
+  EXPECT_EQ(zip.ExtractTo(2, "", sink).status, ZipStatus::BadIndex);
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// The Win32 file sink under real files: extraction to disk, replacing a file, a failed entry that
+// leaves the old file and no temporary file, the modification time, and refused names.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../archive/zip_builder.h"
+#include "win32_files.h"
+#include "zip_archive.h"
+
+namespace {
+
+// A fresh folder below %TEMP%, removed afterwards with everything in it.
+class TempFolder {
+ public:
+  TempFolder() {
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    static int counter = 0;
+    path_ = std::wstring(base) + L"zv-archive-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(++counter);
+    CreateDirectoryW(path_.c_str(), nullptr);
+  }
+  ~TempFolder() { RemoveTree(path_); }
+  const std::wstring& path() const { return path_; }
+  std::wstring operator/(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+  static void RemoveTree(const std::wstring& dir) {
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring name = fd.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring full = dir + L"\\" + name;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+          RemoveTree(full);
+        } else {
+          SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+          DeleteFileW(full.c_str());
+        }
+      } while (FindNextFileW(h, &fd));
+      FindClose(h);
+    }
+    RemoveDirectoryW(dir.c_str());
+  }
+
+ private:
+  std::wstring path_;
+};
+
+// Every file and folder below Dir, relative, one per line, in the order found.
+std::wstring Tree(const std::wstring& dir, const std::wstring& prefix = L"") {
+  std::wstring out;
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return out;
+  do {
+    const std::wstring name = fd.cFileName;
+    if (name == L"." || name == L"..") continue;
+    out += prefix + name + L"\n";
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) out += Tree(dir + L"\\" + name, prefix + name + L"\\");
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+  return out;
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& data) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  WriteFile(h, data.data(), DWORD(data.size()), &n, nullptr);
+  CloseHandle(h);
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string data;
+  char buf[65536];
+  DWORD n = 0;
+  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) data.append(buf, n);
+  CloseHandle(h);
+  return data;
+}
+
+void WriteArchive(const std::wstring& path, const std::vector<uint8_t>& bytes) {
+  WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
+}
+
+std::string Pattern(size_t size, bool compressible) {
+  std::string s(size, '\0');
+  uint32_t x = 12345;
+  for (size_t i = 0; i < size; ++i) {
+    x = x * 1103515245u + 12345u;
+    s[i] = compressible ? "Zelvora \r\n"[(x >> 16) % 10] : char(x >> 24);
+  }
+  return s;
+}
+
+std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+BuildEntry Deflated(std::string name, std::string data) {
+  BuildEntry e(std::move(name), std::move(data));
+  e.deflate = true;
+  return e;
+}
+
+TEST(ArchiveWin, ExtractsEntriesToDiskUnderTheirFileNames) {
+  TempFolder tmp;
+  const std::string big = Pattern(900 * 1024, true) + Pattern(400 * 1024, false);  // several blocks
+  WriteArchive(tmp / L"a.zip", BuildZip({BuildEntry("Daten/"), Deflated("Daten/Level/karte.dat", big),
+                                         BuildEntry("readme.txt", "Zelvora\r\n"), BuildEntry("leer.bin", "")}));
+  CreateDirectoryW((tmp / L"out").c_str(), nullptr);
+
+  ZipArchive zip(Win32ArchiveFiles());
+  const ZipResult opened = zip.Open(tmp / L"a.zip");
+  ASSERT_TRUE(opened.ok()) << Narrow(opened.message);
+  ASSERT_EQ(zip.Count(), 4u);
+  EXPECT_EQ(zip.EntryName(0), L"Daten\\");
+  EXPECT_EQ(zip.EntryName(1), L"Daten\\Level\\karte.dat");
+  for (size_t i = 0; i < zip.Count(); ++i) {
+    const ZipResult r = zip.Extract(i, tmp / L"out\\", "");
+    EXPECT_TRUE(r.ok()) << Narrow(r.message);
+  }
+  EXPECT_TRUE(ReadFileBytes(tmp / L"out\\karte.dat") == big);
+  EXPECT_EQ(ReadFileBytes(tmp / L"out\\readme.txt"), "Zelvora\r\n");
+  EXPECT_EQ(ReadFileBytes(tmp / L"out\\leer.bin"), "");
+  EXPECT_EQ(Tree(tmp / L"out"), L"karte.dat\nleer.bin\nreadme.txt\n");
+}
+
+TEST(ArchiveWin, ReplacesExistingFileAlsoReadOnly) {
+  TempFolder tmp;
+  WriteArchive(tmp / L"a.zip", BuildZip({BuildEntry("x/a.txt", "new"), BuildEntry("b.txt", "newer")}));
+  WriteFileBytes(tmp / L"a.txt", "old content that is longer");
+  WriteFileBytes(tmp / L"b.txt", "old");
+  SetFileAttributesW((tmp / L"b.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  ZipArchive zip(Win32ArchiveFiles());
+  ASSERT_TRUE(zip.Open(tmp / L"a.zip").ok());
+  for (size_t i = 0; i < 2; ++i) {
+    const ZipResult r = zip.Extract(i, tmp.path(), "");
+    EXPECT_TRUE(r.ok()) << Narrow(r.message);
+  }
+  EXPECT_EQ(ReadFileBytes(tmp / L"a.txt"), "new");
+  EXPECT_EQ(ReadFileBytes(tmp / L"b.txt"), "newer");
+  EXPECT_EQ(Tree(tmp.path()), L"a.txt\na.zip\nb.txt\n");
+}
+
+TEST(ArchiveWin, FailedEntryLeavesOldFileAndNoTemporaryFile) {
+  TempFolder tmp;
+  BuildEntry bad = Deflated("dir/keep.txt", Pattern(600 * 1024, true));
+  bad.badCrc = true;
+  WriteArchive(tmp / L"a.zip", BuildZip({bad}));
+  WriteFileBytes(tmp / L"keep.txt", "old");
+  ZipArchive zip(Win32ArchiveFiles());
+  ASSERT_TRUE(zip.Open(tmp / L"a.zip").ok());
+  const ZipResult r = zip.Extract(0, tmp.path(), "");
+  EXPECT_EQ(r.status, ZipStatus::CrcMismatch);
+  EXPECT_NE(r.message.find(L"\u201Edir\\keep.txt\u201C"), std::wstring::npos);
+  EXPECT_EQ(ReadFileBytes(tmp / L"keep.txt"), "old");
+  EXPECT_EQ(Tree(tmp.path()), L"a.zip\nkeep.txt\n");
+}
+
+TEST(ArchiveWin, SetsModificationTime) {
+  TempFolder tmp;
+  // 2021-01-01 00:00:00 UTC as FILETIME in an NTFS extra field; the second entry has DOS time only.
+  const uint64_t ntfs = 132539328000000000ull;
+  std::string p(4, '\0');
+  Put16(p, 1);
+  Put16(p, 24);
+  for (int k = 0; k < 3; ++k) {
+    Put32(p, uint32_t(ntfs));
+    Put32(p, uint32_t(ntfs >> 32));
+  }
+  BuildEntry withNtfs("ntfs.txt", "n");
+  withNtfs.extra = ExtraField(0x000A, p);
+  BuildEntry dosOnly("dos.txt", "d");  // 2024-05-06 11:16:22 local time
+  WriteArchive(tmp / L"a.zip", BuildZip({withNtfs, dosOnly}));
+  ZipArchive zip(Win32ArchiveFiles());
+  ASSERT_TRUE(zip.Open(tmp / L"a.zip").ok());
+  ASSERT_TRUE(zip.Extract(0, tmp.path(), "").ok());
+  ASSERT_TRUE(zip.Extract(1, tmp.path(), "").ok());
+
+  WIN32_FILE_ATTRIBUTE_DATA a;
+  ASSERT_TRUE(GetFileAttributesExW((tmp / L"ntfs.txt").c_str(), GetFileExInfoStandard, &a));
+  EXPECT_EQ((uint64_t(a.ftLastWriteTime.dwHighDateTime) << 32) | a.ftLastWriteTime.dwLowDateTime, ntfs);
+
+  ASSERT_TRUE(GetFileAttributesExW((tmp / L"dos.txt").c_str(), GetFileExInfoStandard, &a));
+  SYSTEMTIME utc, local;
+  FileTimeToSystemTime(&a.ftLastWriteTime, &utc);
+  SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local);
+  EXPECT_EQ(local.wYear, 2024);
+  EXPECT_EQ(local.wMonth, 5);
+  EXPECT_EQ(local.wDay, 6);
+  EXPECT_EQ(local.wHour, 11);
+  EXPECT_EQ(local.wMinute, 16);
+  EXPECT_EQ(local.wSecond, 22);
+}
+
+TEST(ArchiveWin, RefusesUnsafeNamesAndWritesNothingOutside) {
+  TempFolder tmp;
+  const char* const names[] = {"../evil.txt", "../../evil.txt", "/evil.txt", "C:evil.txt", "C:/evil.txt",
+                               "a/../../evil.txt", "a\\..\\..\\evil.txt", "evil.txt:stream", "..\\",
+                               "sub/.../evil.txt"};
+  std::vector<BuildEntry> entries;
+  for (const char* n : names) entries.emplace_back(n, "payload");
+  const std::wstring out = tmp / L"a\\b\\out";
+  CreateDirectoryW((tmp / L"a").c_str(), nullptr);
+  CreateDirectoryW((tmp / L"a\\b").c_str(), nullptr);
+  CreateDirectoryW(out.c_str(), nullptr);
+  WriteArchive(tmp / L"x.zip", BuildZip(entries));
+  const std::wstring before = Tree(tmp.path());
+
+  ZipArchive zip(Win32ArchiveFiles());
+  ASSERT_TRUE(zip.Open(tmp / L"x.zip").ok());
+  ASSERT_EQ(zip.Count(), entries.size());
+  for (size_t i = 0; i < zip.Count(); ++i) {
+    const ZipResult r = zip.Extract(i, out, "");
+    EXPECT_EQ(r.status, ZipStatus::UnsafeName) << names[i];
+  }
+  EXPECT_EQ(Tree(tmp.path()), before);
+  EXPECT_EQ(GetFileAttributesW(L"C:\\evil.txt"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(ArchiveWin, MissingArchiveAndMissingFolderGiveSystemText) {
+  TempFolder tmp;
+  ZipArchive zip(Win32ArchiveFiles());
+  std::vector<ZipResult> shown;
+  zip.SetErrorHandler([&](const ZipResult& r) { shown.push_back(r); });
+  ZipResult r = zip.Open(tmp / L"nicht-da.zip");
+  EXPECT_EQ(r.status, ZipStatus::OpenFailed);
+  EXPECT_NE(r.message.find(L"nicht-da.zip"), std::wstring::npos);
+  EXPECT_NE(r.message.find(L"(Fehler 2)"), std::wstring::npos) << Narrow(r.message);
+  EXPECT_EQ(zip.Count(), 0u);
+
+  WriteArchive(tmp / L"a.zip", BuildZip({BuildEntry("a.txt", "x")}));
+  ASSERT_TRUE(zip.Open(tmp / L"a.zip").ok());
+  r = zip.Extract(0, tmp / L"fehlt", "");
+  EXPECT_EQ(r.status, ZipStatus::WriteError);
+  EXPECT_NE(r.message.find(L"fehlt\\a.txt"), std::wstring::npos) << Narrow(r.message);
+  EXPECT_NE(r.message.find(L"(Fehler 3)"), std::wstring::npos) << Narrow(r.message);
+  EXPECT_EQ(shown.size(), 2u);
+}
+
+}  // namespace
