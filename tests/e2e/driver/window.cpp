@@ -1,5 +1,7 @@
 #include "window.h"
 
+#include <chrono>
+
 #include <commctrl.h>
 
 #include "process.h"
@@ -332,7 +334,16 @@ Window WaitMainWindow(const Process& process, const std::wstring& className,
   query.className = className;
   query.caption = caption;
   query.owner = WindowQuery::Owner::None;
-  return WaitTopLevel(query, timeout);
+  Window main = WaitTopLevel(query, timeout);
+  // A click that arrives while the window is still being activated can lose the button's
+  // mouse capture and with it the click: let the program reach its message loop and take the
+  // foreground first.
+  WaitForInputIdle(process.Handle(), DWORD(timeout.count()));
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (GetForegroundWindow() != main.Handle() && std::chrono::steady_clock::now() < deadline)
+    Sleep(20);
+  Sleep(100);  // the deferred activation message the forms post to themselves
+  return main;
 }
 
 Window WaitDialog(const Process& process, const std::wstring& className,
