@@ -79,6 +79,7 @@ class SetupInstall : public ScenarioTest {
     Control(idStVersion).WaitText(L"Version 1.0 (1.2.2.55)");
     Screenshot(main, L"1-welcome");
     Control(idBtWeiter).Click();
+    Control(idLaStepDisplay).WaitText(L"Lizenzvereinbarung");
     Control(idRbAccept).Click();
     Control(idBtWeiter).WaitEnabled(true);
     Screenshot(main, L"2-licence");
