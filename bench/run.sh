@@ -2,6 +2,9 @@
 # Extraction benchmark: our archive component (win64, under Wine) against 7-Zip's 7za.exe under
 # the same Wine, with native unzip as the floor. Two payloads: ~460 MiB in ~2,000 files of mixed
 # size and compressibility, and 20,000 small files. Prints times, ratios and our peak working set.
+# Then the installation: Setup.exe's run on the same archive (timed by the driver from the press
+# of "&Fertigstellen" to the result text) against an NSIS installer of the same payload (zlib,
+# amd64-unicode, silent), with Setup's ratios to 7za, NSIS and unzip and its peak working set.
 #   bench/run.sh [runs]      (default 3 runs each; the best run counts)
 # Everything it makes lives in build/bench (payloads, archives, a Wine prefix, the npm scratch).
 # The machine should be otherwise idle: the figures are wall times.
@@ -19,9 +22,16 @@ if ! command -v npm >/dev/null; then
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq npm >/dev/null
 fi
+# NSIS likewise, for the installer to compare Setup with.
+if ! command -v makensis >/dev/null; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq nsis >/dev/null
+fi
 cmake --preset win64 >/dev/null
-cmake --build --preset win64 -j2 --target zv_extract_bench >/dev/null
+cmake --build --preset win64 -j2 --target zv_extract_bench zv_install_bench Setup >/dev/null
 bench_exe="$root/build/win64/bench/archive/zv_extract_bench.exe"
+install_bench_exe="$root/build/win64/bench/install/zv_install_bench.exe"
+setup_exe="$root/build/win64/src/setup/Setup.exe"
 
 # 7-Zip's Windows command-line build, from the npm package 7zip-bin.
 sevenza="$work/npm/node_modules/7zip-bin/win/x64/7za.exe"
@@ -94,9 +104,11 @@ export ZV_BUILD_ROOT="$work"
 . "$root/tests/wine-env.sh"
 zv_ensure_prefix
 unset DISPLAY
+# Setup is a window: it gets the prefix's own Xvfb; the command-line programs do not care.
+ZV_OWN_DISPLAY=1 zv_ensure_display
 # One wineserver for the whole run, so that no measurement pays for its start.
 /usr/bin/wineserver -p 60
-trap '/usr/bin/wineserver -k 2>/dev/null || true' EXIT
+trap '"$root/tests/wine-stop.sh" "$work"' EXIT
 winpath() { echo "Z:${1//\//\\}"; }
 
 now() { date +%s.%N; }
@@ -137,5 +149,40 @@ for set in mixed small; do
   printf '  unzip (native)   %7.2f s\n' "$floor"
   printf '  ratio ours/7za   %7.2f   (below 1: we are faster)\n' "$(awk -v a="$ours" -v b="$seven" 'BEGIN { print a / b }')"
   printf '  ratio ours/unzip %7.2f\n' "$(awk -v a="$ours" -v b="$floor" 'BEGIN { print a / b }')"
+
+  # The installation. Setup's package: Setup.exe with the archive and stand-in uninstaller files.
+  pkg="$work/pkg-$set"
+  rm -rf "$pkg"; mkdir -p "$pkg"
+  cp "$setup_exe" "$pkg/Setup.exe"
+  ln -f "$archive" "$pkg/ZelvoraDemo.dat"
+  printf 'MZ stand-in' > "$pkg/uninstall.exe"
+  printf 'stand-in' > "$pkg/uninstall.enu"
+  installed="$work/out/Kalvex Media/Zelvora Demo"
+  setup_best=""
+  for r in $(seq 1 "$runs"); do
+    rm -rf "$work/out"; mkdir -p "$work/out"; sync
+    "$ZV_WINE" "$install_bench_exe" "$(winpath "$pkg/Setup.exe")" "$(winpath "$work/out")" >"$work/last.log" 2>&1 ||
+      { echo "Setup failed:"; cat "$work/last.log"; exit 1; }
+    t=$(sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' "$work/last.log" | tail -n 1)
+    if [ -z "$setup_best" ] || awk -v t="$t" -v b="$setup_best" 'BEGIN { exit !(t < b) }'; then
+      setup_best=$t
+      setup_line=$(tail -n 1 "$work/last.log")
+    fi
+  done
+  diff -rq -x UnInstall "$work/$set" "$installed" >/dev/null || { echo "Setup's installation differs from the payload"; exit 1; }
+  nsis_exe="$work/nsis-$set.exe"
+  if [ ! -f "$nsis_exe" ]; then
+    makensis -V1 -DPAYLOAD="$work/$set" -DOUTFILE="$nsis_exe.tmp" "$root/bench/install/payload.nsi" >/dev/null
+    mv "$nsis_exe.tmp" "$nsis_exe"
+  fi
+  # NSIS takes /D= unquoted, so its folder has no blank.
+  measure nsis "$ZV_WINE" "$nsis_exe" /S "/D=$(winpath "$work/out/nsis")"
+  nsis=$best
+  diff -rq -x UnInstall "$work/$set" "$work/out/nsis" >/dev/null || { echo "NSIS's installation differs from the payload"; exit 1; }
+  printf '  Setup.exe run    %7.2f s   %s\n' "$setup_best" "$setup_line"
+  printf '  NSIS (Wine)      %7.2f s   (whole process, silent)\n' "$nsis"
+  printf '  ratio Setup/7za  %7.2f\n' "$(awk -v a="$setup_best" -v b="$seven" 'BEGIN { print a / b }')"
+  printf '  ratio Setup/NSIS %7.2f\n' "$(awk -v a="$setup_best" -v b="$nsis" 'BEGIN { print a / b }')"
+  printf '  ratio Setup/unzip %6.2f\n' "$(awk -v a="$setup_best" -v b="$floor" 'BEGIN { print a / b }')"
 done
 rm -rf "$work/out"

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "control_ids.h"
+#include "fUninstallMain.h"
 #include "scenario.h"
 
 namespace zv::e2e {
@@ -10,7 +11,6 @@ namespace {
 
 const wchar_t kProductKey[] = L"\\SOFTWARE\\Kalvex Media\\Zelvora Demo\\";
 const wchar_t kUninstallKey[] = L"\\SoftWare\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zelvora Demo\\";
-const std::string kStandInUninstaller = "MZ stand-in for the uninstaller";
 
 std::wstring Fixture(const std::wstring& name) { return ToWindowsPath(ZV_E2E_FIXTURES) + L"\\" + name; }
 
@@ -51,8 +51,8 @@ class SetupInstall : public ScenarioTest {
     CreateFolders(programFiles);
     CreateFolders(package);
     ASSERT_TRUE(CopyFileW(ProgramPath(L"Setup").c_str(), (package + L"\\Setup.exe").c_str(), FALSE));
-    WriteFileBytes(package + L"\\uninstall.exe", kStandInUninstaller);
-    WriteFileBytes(package + L"\\uninstall.enu", "stand-in texts");
+    ASSERT_TRUE(CopyFileW(ProgramPath(L"uninstall").c_str(), (package + L"\\uninstall.exe").c_str(), FALSE));
+    WriteFileBytes(package + L"\\uninstall.enu", "texts of the uninstaller");
   }
   void TearDown() override {
     ScenarioTest::TearDown();
@@ -79,6 +79,7 @@ class SetupInstall : public ScenarioTest {
     Control(idStVersion).WaitText(L"Version 1.0 (1.2.2.55)");
     Screenshot(main, L"1-welcome");
     Control(idBtWeiter).Click();
+    Control(idLaStepDisplay).WaitText(L"Lizenzvereinbarung");
     Control(idRbAccept).Click();
     Control(idBtWeiter).WaitEnabled(true);
     Screenshot(main, L"2-licence");
@@ -94,6 +95,15 @@ class SetupInstall : public ScenarioTest {
   void Finish() {
     Screenshot(main, L"4-settings");
     Control(idBtWeiter).Click();
+  }
+  // Runs the wizard to a successful end and closes Setup.
+  void Install() {
+    StartAndGoToSettings();
+    Finish();
+    Control(idLaSetupRslt).WaitText(L"Installation erfolgreich fertig gestellt.", Millis(60000));
+    Control(idBtWeiter).WaitEnabled(true);
+    Control(idBtWeiter).Click();
+    ASSERT_TRUE(setup->WaitExit());
   }
 
   Window Control(int id) const { return main.Child(id); }
@@ -130,7 +140,8 @@ TEST_F(SetupInstall, CompleteInstallationThroughTheWizard) {
     EXPECT_EQ(installed.at(file).hash, HashFile(Fixture(std::wstring(L"full\\") + file))) << Narrow(file);
   }
   EXPECT_TRUE(installed.at(L"extras").folder);
-  EXPECT_EQ(ReadFileBytes(destination + L"UnInstall\\uninstall.exe"), kStandInUninstaller);
+  EXPECT_EQ(installed.at(L"UnInstall\\uninstall.exe").hash, HashFile(package + L"\\uninstall.exe"));
+  EXPECT_EQ(ReadFileBytes(destination + L"UnInstall\\uninstall.enu"), "texts of the uninstaller");
   EXPECT_EQ(installed.size(), 13u) << "6 files, 3 folders, the uninstall folder with its 3 files";
 
   // The registry, 32-bit view.
@@ -211,6 +222,45 @@ TEST_F(SetupInstall, DamagedArchiveEndsInRedWithTheEntryNamed) {
   // After the run Cancel closes without a question.
   Control(idBtAbbrechen).Click();
   ASSERT_TRUE(setup->WaitExit());
+}
+
+// The installed uninstaller, started from the uninstall folder, takes back what the script
+// recorded: the product, the keys, the links and the folders; a file of the user's that the
+// installation had replaced is back in its place.
+TEST_F(SetupInstall, InstalledUninstallerTakesItAllBack) {
+  UseArchive(L"full-zip.dat");
+  WriteFileBytes(destination + L"readme.txt", "the user's own readme");
+  const TreeSnapshot before = SnapshotTree(destination);
+  Install();
+  ASSERT_EQ(ReadFileBytes(destination + L"UnInstall\\readme.txt"), "the user's own readme");
+  ASSERT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+
+  LaunchOptions options;
+  options.program = destination + L"UnInstall\\uninstall.exe";
+  Process& uninstall = Start(options);
+  Window window = WaitMainWindow(uninstall, L"", std::wstring(L"Zelvora Demo - Uninstall"));
+  Window next = window.Child(idUnWeiter);
+  next.Click();
+  window.Child(idUnStepDisplay).WaitText(L"Fortschritt");
+  next.WaitEnabled(true);
+  next.Click();
+  Window question = WaitDialog(uninstall, L"ZvForm", std::wstring(L"Best\u00e4tigen"));
+  PressButton(question, L"&Yes");
+  window.Child(idUnResult).WaitText(L"Deinstallation von \"Zelvora Demo\" erfolgreich", Millis(60000));
+  Screenshot(window, L"uninstalled");
+
+  // What stays: the destination with the uninstall folder, the uninstaller's files, the script and
+  // the emptied backup folder; the user's readme as it was.
+  const TreeSnapshot after = SnapshotTree(destination);
+  EXPECT_EQ(after.at(L"readme.txt"), before.at(L"readme.txt"));
+  std::vector<std::wstring> left;
+  for (const auto& entry : after) left.push_back(entry.first);
+  EXPECT_EQ(left, (std::vector<std::wstring>{L"readme.txt", L"UnInstall", L"UnInstall\\uninstall.dat",
+                                             L"UnInstall\\uninstall.enu", L"UnInstall\\uninstall.exe"}));
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kProductKey));
+  EXPECT_FALSE(FolderExists(CommonPrograms() + L"\\Kalvex Media"));
+  EXPECT_FALSE(FileExists(DesktopFolder() + L"\\Zelvora Demo.lnk"));
 }
 
 }  // namespace
