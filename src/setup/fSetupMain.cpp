@@ -252,6 +252,8 @@ void TfmSetupMain::CopyBounds(TGroupBox* source, TGroupBox* target) {
   target->SetHeight(source->Height());
 }
 
+uint32_t (*SetupRightsCheck)(uint32_t mask) = EnablePrivileges;
+
 void TfmSetupMain::FormShow(TComponent*) { ShowStep(); }
 
 void TfmSetupMain::FormActivate(TComponent*) {
@@ -260,7 +262,7 @@ void TfmSetupMain::FormActivate(TComponent*) {
   WorkForms = {fmSetupMain};
   LoadLanguageBlock(Application.ExeName(), LangTexts(), true, true);  // without a block the defaults stand
   TranslateAllForms();
-  if (EnablePrivileges(kAllPrivileges) != 0) {
+  if (SetupRightsCheck(kAllPrivileges) != 0) {
     ShowMessage(GetLangText(32, L"Keine ausreichende Rechte zum Ausf\u00fchren des Setups!\\\\Bitte mit "
                                 L"Administrator Rechten erneut ausf\u00fchren."));
     Application.Terminate();

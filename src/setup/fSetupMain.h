@@ -1,6 +1,7 @@
 // Setup's main window: the five wizard pages on one form, the start-up that runs when the window
 // is first activated, the navigation, and the folder and disk-space settings.
 #pragma once
+#include <cstdint>
 #include <windows.h>
 #include <shlobj.h>
 
@@ -13,6 +14,10 @@
 #include "imagelist.h"
 #include "install_archive.h"
 #include "stdctrls.h"
+
+// The rights check of the start-up: the privileges that could not be enabled. Tests put another
+// check here to see the path of missing rights, which Wine never takes: it grants every privilege.
+extern uint32_t (*SetupRightsCheck)(uint32_t mask);
 
 class TfmSetupMain : public TForm {
  public:

@@ -12,6 +12,7 @@
 #include "control_ids.h"
 #include "fMyDialog.h"
 #include "fSetupMain.h"
+#include "privileges.h"
 #include "fileutil.h"
 #include "forms_test_util.h"
 #include "language.h"
@@ -493,3 +494,52 @@ TEST_F(SetupForm, FreeSpaceIsGreenOrRed) {
   }
 }
 }  // namespace
+
+// The standard message box that this thread shows, if it is up.
+HWND ThreadMessageBox() {
+  HWND box = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM found) {
+        wchar_t cls[16] = {};
+        GetClassNameW(w, cls, 16);
+        if (lstrcmpW(cls, L"#32770") != 0 || !IsWindowVisible(w)) return TRUE;
+        *reinterpret_cast<HWND*>(found) = w;
+        return FALSE;
+      },
+      LPARAM(&box));
+  return box;
+}
+
+// Reads the box's text and answers OK once it is up; looks again later until then. It must
+// not pump messages itself: the box comes up inside the start-up, which that pumping runs.
+void AnswerMessageBox(std::wstring* text, int triesLeft = 200) {
+  RunSoon([=] {
+    HWND box = ThreadMessageBox();
+    if (!box) {
+      if (triesLeft > 0) AnswerMessageBox(text, triesLeft - 1);
+      return;
+    }
+    wchar_t buffer[512] = {};
+    GetDlgItemTextW(box, 0xFFFF, buffer, 512);
+    *text = buffer;
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  }, 50);
+}
+
+TEST_F(SetupForm, MissingRightsShowTheMessageAndEndTheProgram) {
+  SetupRightsCheck = [](uint32_t mask) { return mask; };  // as for a user without the privileges
+  std::wstring boxText;
+  AnswerMessageBox(&boxText);
+  Start();
+  SetupRightsCheck = EnablePrivileges;
+  Application.ProcessMessages();
+
+  EXPECT_EQ(boxText,
+            L"Keine ausreichende Rechte zum Ausf\u00fchren des Setups!\n\rBitte mit Administrator Rechten "
+            L"erneut ausf\u00fchren.");
+  EXPECT_TRUE(Application.Terminated());
+  // The start-up went no further: no source folder, no product texts.
+  EXPECT_EQ(form->leSource->Text(), L"");
+  EXPECT_EQ(form->stVersion->Caption().find(L"1.2.2.55"), std::wstring::npos);
+}
