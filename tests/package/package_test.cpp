@@ -30,7 +30,7 @@ std::string Lower(std::string s) {
   return s;
 }
 
-struct Run {
+struct ShellRun {
   int code;
   std::string output;
 };
@@ -41,8 +41,8 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-Run Shell(const std::string& command) {
-  Run r{-1, ""};
+ShellRun Shell(const std::string& command) {
+  ShellRun r{-1, ""};
   FILE* p = popen((command + " 2>&1").c_str(), "r");
   if (!p) return r;
   char buf[4096];
@@ -58,6 +58,11 @@ void RequireProgram(const fs::path& exe, const char* sourceFolder) {
   if (!fs::exists(kSource / "src" / sourceFolder)) GTEST_SKIP() << "src/" << sourceFolder << " is not in the tree yet";
   ASSERT_TRUE(fs::exists(exe)) << exe << " not built (scripts/build.sh builds it)";
 }
+#define REQUIRE_PROGRAM(exe, folder)                                         \
+  do {                                                                       \
+    RequireProgram(exe, folder);                                             \
+    if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) return; \
+  } while (0)
 
 struct Program {
   const char* file;
@@ -81,7 +86,7 @@ class ShippedProgram : public ::testing::TestWithParam<Program> {};
 
 TEST_P(ShippedProgram, IsA32BitGuiProgramWithOnlySystemImports) {
   const fs::path exe = kWin32 / GetParam().file;
-  RequireProgram(exe, GetParam().sourceFolder);
+  REQUIRE_PROGRAM(exe, GetParam().sourceFolder);
   const PeImage img = ReadPeImage(ReadBytes(exe));
   EXPECT_EQ(img.machine, 0x14c) << "not i386";
   EXPECT_EQ(img.magic, 0x10b) << "not PE32";
@@ -96,7 +101,7 @@ TEST_P(ShippedProgram, IsA32BitGuiProgramWithOnlySystemImports) {
 
 TEST_P(ShippedProgram, CarriesManifestIconAndVersion) {
   const fs::path exe = kWin32 / GetParam().file;
-  RequireProgram(exe, GetParam().sourceFolder);
+  REQUIRE_PROGRAM(exe, GetParam().sourceFolder);
   PeImage img = ReadPeImage(ReadBytes(exe));
   ASSERT_EQ(img.resources[24].size(), 1u) << "one manifest";
   const std::string manifest(img.resources[24][0].begin(), img.resources[24][0].end());
@@ -115,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Win32, ShippedProgram, ::testing::ValuesIn(kPrograms),
 
 TEST(PeImage, RefusesTruncatedAndForeignFiles) {
   const fs::path exe = kWin32 / "src/setup/Setup.exe";
-  RequireProgram(exe, "setup");
+  REQUIRE_PROGRAM(exe, "setup");
   std::vector<uint8_t> bytes = ReadBytes(exe);
   EXPECT_NO_THROW(ReadPeImage(bytes));
   EXPECT_THROW(ReadPeImage(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 200)), std::runtime_error);
@@ -126,8 +131,8 @@ TEST(PeImage, RefusesTruncatedAndForeignFiles) {
 class Package : public ::testing::Test {
  protected:
   void SetUp() override {
-    RequireProgram(kWin32 / "src/setup/Setup.exe", "setup");
-    RequireProgram(kWin32 / "src/uninstall/uninstall.exe", "uninstall");
+    REQUIRE_PROGRAM(kWin32 / "src/setup/Setup.exe", "setup");
+    REQUIRE_PROGRAM(kWin32 / "src/uninstall/uninstall.exe", "uninstall");
     dir_ = fs::temp_directory_path() / ("zv-package-" + std::to_string(getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
@@ -139,7 +144,7 @@ class Package : public ::testing::Test {
   void TearDown() override {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
-  Run Make(const std::string& product, const std::string& lang, const fs::path& out) const {
+  ShellRun Make(const std::string& product, const std::string& lang, const fs::path& out) const {
     return Shell(Quote((kSource / "tools/package/make-package.sh").string()) + " --build " + Quote(kWin32.string()) +
                  " --lngtool " + Quote(kLngtool.string()) + " " + Quote(product) + " " + Quote(lang) + " " +
                  Quote(out.string()));
@@ -170,7 +175,7 @@ TEST_F(Package, HoldsTheEditionsFilesAndLanguageBlocks) {
   for (const std::string lang : {"de", "en"}) {
     SCOPED_TRACE(lang);
     const fs::path out = dir_ / ("dist-" + lang);
-    const Run r = Make((dir_ / "product").string(), lang, out);
+    const ShellRun r = Make((dir_ / "product").string(), lang, out);
     ASSERT_EQ(r.code, 0) << r.output;
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
@@ -178,7 +183,7 @@ TEST_F(Package, HoldsTheEditionsFilesAndLanguageBlocks) {
     EXPECT_EQ(names, (std::vector<std::string>{"Lizenzvertrag.rtf", "Readme.txt", "Setup.exe", "ZelvoraDemo.dat",
                                                "uninstall.enu", "uninstall.exe"}));
     for (const std::string prog : {"Setup", "uninstall"}) {
-      const Run dump = Shell(Quote(kLngtool.string()) + " dump " + Quote((out / (prog + ".exe")).string()));
+      const ShellRun dump = Shell(Quote(kLngtool.string()) + " dump " + Quote((out / (prog + ".exe")).string()));
       EXPECT_EQ(dump.code, 0) << dump.output;
       EXPECT_EQ(dump.output, CatalogueLines(kSource / "assets/lang" / (Lower(prog) + "." + lang + ".txt")));
     }
@@ -203,10 +208,10 @@ TEST_F(Package, ArchiveHoldsTheProductUnderThePassword) {
   const fs::path out = dir_ / "dist";
   ASSERT_EQ(Make((dir_ / "product").string(), "de", out).code, 0);
   const std::string archive = Quote((out / "ZelvoraDemo.dat").string());
-  const Run list = Shell("unzip -Z1 " + archive + " | sort");
+  const ShellRun list = Shell("unzip -Z1 " + archive + " | sort");
   ASSERT_EQ(list.code, 0) << list.output;
   EXPECT_EQ(list.output, "Zelvora.exe\ndata/\ndata/levels/\ndata/levels/one.lvl\nsaves/\n");
-  const Run good = Shell("unzip -p -P " + Quote(Password()) + " " + archive + " data/levels/one.lvl");
+  const ShellRun good = Shell("unzip -p -P " + Quote(Password()) + " " + archive + " data/levels/one.lvl");
   EXPECT_EQ(good.code, 0);
   EXPECT_EQ(good.output, "level one");
   EXPECT_NE(Shell("unzip -t -P wrong-password " + archive).code, 0) << "entries not encrypted";
@@ -226,14 +231,14 @@ TEST_F(Package, BadInputFailsClearlyAndKeepsTheOldPackage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    const Run r = Make(c.product, c.lang, out);
+    const ShellRun r = Make(c.product, c.lang, out);
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     EXPECT_EQ(ReadBytes(out / "Setup.exe"), before);
   }
   // A missing catalogue: nothing half-written beside the package either.
   fs::create_directories(dir_ / "lang");
-  const Run r = Shell(Quote((kSource / "tools/package/make-package.sh").string()) + " --build " +
+  const ShellRun r = Shell(Quote((kSource / "tools/package/make-package.sh").string()) + " --build " +
                       Quote(kWin32.string()) + " --lngtool " + Quote(kLngtool.string()) + " --catalogues " +
                       Quote((dir_ / "lang").string()) + " " + Quote((dir_ / "product").string()) + " en " +
                       Quote(out.string()));
