@@ -13,9 +13,17 @@ programs=("$@"); [ ${#programs[@]} -gt 0 ] || programs=(setup uninstall)
 status=0
 checked=0
 
-program_ids() {  # prints the ids the sources of folder $1 ask for, one a line; fails on unknowns
-  local dir="$1" f bad=0
-  for f in "$dir"/*.cpp "$dir"/*.h; do
+# The source folders of each program: Setup's installation engine lives in its own layer.
+folders_of() {
+  case "$1" in
+    setup) echo "src/setup src/install" ;;
+    *) echo "src/$1" ;;
+  esac
+}
+
+program_ids() {  # prints the ids the sources of the folders ask for, one a line; fails on unknowns
+  local f bad=0
+  for f in $(for d in "$@"; do ls "$d"/*.cpp "$d"/*.h 2>/dev/null; done); do
     [ -f "$f" ] || continue
     grep -oP 'GetLangText\(\s*\K[0-9]+' "$f"
     grep -oP '\.tag\s*=\s*\K[0-9]+' "$f"
@@ -38,15 +46,16 @@ catalogue_ids() {  # ids (not hint keys) named in a catalogue text
 }
 
 for prog in "${programs[@]}"; do
-  dir="$root/src/$prog"
-  if [ ! -d "$dir" ]; then
-    echo "SKIP $prog: $dir is not there yet"
+  dirs=()
+  for d in $(folders_of "$prog"); do [ -d "$root/$d" ] && dirs+=("$root/$d"); done
+  if [ ! -d "$root/src/$prog" ]; then
+    echo "SKIP $prog: src/$prog is not there yet"
     continue
   fi
-  asked="$(program_ids "$dir")" || status=1
+  asked="$(program_ids "${dirs[@]}")" || status=1
   # Keys are zero-filled to four digits, as the catalogue writes them.
   asked="$(printf '%s\n' "$asked" | grep -v '^$' | awk '{ printf "%04d\n", $1 }' | sort -u)"
-  [ -n "$asked" ] || { echo "FAIL $prog: found no text ids in $dir"; status=1; continue; }
+  [ -n "$asked" ] || { echo "FAIL $prog: found no text ids in ${dirs[*]}"; status=1; continue; }
   for cat in "$root/assets/lang/$prog".*.txt; do
     [ -f "$cat" ] || { echo "FAIL $prog: no catalogue in assets/lang"; status=1; continue; }
     have="$(catalogue_ids "$cat" | sort)"
