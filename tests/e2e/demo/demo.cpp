@@ -8,12 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "capture.h"
+#include "scenario.h"  // the whole driver, in the order its headers expect
 #include "control_ids.h"
-#include "error.h"
-#include "fMyDialog.h"
-#include "process.h"
-#include "window.h"
 
 using namespace zv::e2e;
 
@@ -21,8 +17,13 @@ namespace {
 
 std::wstring screens;
 
+// UTF-8 on stdout, whatever the console code page: the report is read on Linux.
 void Say(const std::wstring& text) {
-  std::printf("  %ls\n", text.c_str());
+  const std::wstring line = L"  " + text + L"\n";
+  const int n = WideCharToMultiByte(CP_UTF8, 0, line.data(), int(line.size()), nullptr, 0, nullptr, nullptr);
+  std::string bytes(size_t(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, line.data(), int(line.size()), bytes.data(), n, nullptr, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);
 }
 
@@ -34,11 +35,14 @@ void Shot(const Window& w, const std::wstring& name) {
 }
 
 // The message dialog of the process: an owned top-level window.
-Window WaitOwnDialog(const Process& p, Millis timeout = kDefaultTimeout) {
+WindowQuery OwnDialog(const Process& p) {
   WindowQuery q;
   q.processId = p.Id();
   q.owner = WindowQuery::Owner::Some;
-  return WaitTopLevel(q, timeout);
+  return q;
+}
+Window WaitOwnDialog(const Process& p, Millis timeout = kDefaultTimeout) {
+  return WaitTopLevel(OwnDialog(p), timeout);
 }
 
 std::wstring RunSetup(const std::wstring& package) {
@@ -71,14 +75,16 @@ std::wstring RunSetup(const std::wstring& package) {
   Say(L"result: " + result.Text());
   Shot(w, L"setup-5-progress");
   Say(L"next button now reads \"" + next.Text() + L"\"");
-  next.Click();
-  if (!p.WaitExit(Millis(15000))) {
-    // A failed run leaves the wizard open; leave through the close question.
-    w.Child(idBtAbbrechen).Click();
-    WaitOwnDialog(p).Child(idMyDialogYes).Click();
-    if (!p.WaitExit(Millis(15000))) throw DriverError("Setup did not end");
+  if (next.Enabled()) {
+    next.Click();
+    if (p.WaitExit(Millis(15000))) return destination;
   }
-  return destination;
+  // A failed run leaves the wizard open; leave through the close question.
+  w.Child(idBtAbbrechen).Click();
+  WaitFor([&] { return !p.Running() || !FindTopLevel(OwnDialog(p)).empty(); }, "the close question");
+  if (p.Running()) PressButton(WaitOwnDialog(p), L"&Yes");
+  if (!p.WaitExit(Millis(15000))) throw DriverError("Setup did not end");
+  throw DriverError("the installation failed; Setup ended through its close question");
 }
 
 void RunUninstall(const std::wstring& program) {
@@ -92,7 +98,7 @@ void RunUninstall(const std::wstring& program) {
   next.Click();
   const Window question = WaitOwnDialog(p);
   Shot(question, L"uninstall-question");
-  question.Child(idMyDialogYes).Click();
+  PressButton(question, L"&Yes");
   WaitFor([&] { return !p.Running() || next.Text() != L"&Weiter"; }, "the end of the replay", Millis(300000));
   if (p.Running()) {
     Shot(w, L"uninstall-2-progress");
