@@ -88,7 +88,9 @@ diff "$root/out/before.reg" "$root/out/installed.reg" | sed -n 's/^> /  /p' || t
 script=$(find "$drive" -ipath '*/UnInstall/uninstall.dat' | head -n 1)
 if [ -n "$script" ]; then
   echo "the uninstall script ${script#"$drive"/}:"
-  iconv -f UTF-16LE -t UTF-8 "$script" 2>/dev/null | tr -d '\r' | sed 's/^/  /' || sed 's/^/  /' "$script"
+  # ANSI (code page 1252), or UTF-8 with its byte-order mark when a name needs it.
+  if [ "$(head -c 3 "$script" | od -An -tx1 | tr -d ' \n')" = efbbbf ]; then sed '1s/^\xEF\xBB\xBF//' "$script"
+  else iconv -f CP1252 -t UTF-8 "$script"; fi | tr -d '\r' | sed 's/^/  /'
 fi
 [ $status -eq 0 ] || { echo "Setup's walk-through failed (exit $status)"; exit 1; }
 
