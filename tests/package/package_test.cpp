@@ -144,10 +144,12 @@ class Package : public ::testing::Test {
   void TearDown() override {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
-  ShellRun Make(const std::string& product, const std::string& lang, const fs::path& out) const {
+  // Options come after --build and --lngtool, so a test can override either.
+  ShellRun Make(const std::string& product, const std::string& lang, const fs::path& out,
+                const std::string& options = "") const {
     return Shell(Quote((kSource / "tools/package/make-package.sh").string()) + " --build " + Quote(kWin32.string()) +
-                 " --lngtool " + Quote(kLngtool.string()) + " " + Quote(product) + " " + Quote(lang) + " " +
-                 Quote(out.string()));
+                 " --lngtool " + Quote(kLngtool.string()) + " " + options + " " + Quote(product) + " " +
+                 Quote(lang) + " " + Quote(out.string()));
   }
   std::string Password() const {
     std::ifstream in(kWin32 / "CMakeCache.txt");
@@ -222,29 +224,27 @@ TEST_F(Package, BadInputFailsClearlyAndKeepsTheOldPackage) {
   ASSERT_EQ(Make((dir_ / "product").string(), "de", out).code, 0);
   const std::vector<uint8_t> before = ReadBytes(out / "Setup.exe");
   fs::create_directories(dir_ / "empty");
+  fs::create_directories(dir_ / "lang");
+  const std::string product = (dir_ / "product").string();
   const struct {
-    std::string product, lang, message;
+    std::string product, lang, options, message;
   } cases[] = {
-      {(dir_ / "missing").string(), "de", "product folder not found"},
-      {(dir_ / "empty").string(), "de", "product folder is empty"},
-      {(dir_ / "product").string(), "fr", "language must be de or en"},
+      {(dir_ / "missing").string(), "de", "", "product folder not found"},
+      {(dir_ / "empty").string(), "de", "", "product folder is empty"},
+      {product, "fr", "", "language must be de or en"},
+      {product, "en", "--catalogues " + Quote((dir_ / "lang").string()), "setup.en.txt"},
+      {product, "en", "--edition " + Quote((dir_ / "empty").string()), "Lizenzvertrag.rtf"},
+      {product, "de", "--build " + Quote((dir_ / "empty").string()), "program not found"},
+      {product, "de", "--lngtool " + Quote((dir_ / "missing").string()), "lngtool not found"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    const ShellRun r = Make(c.product, c.lang, out);
+    const ShellRun r = Make(c.product, c.lang, out, c.options);
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     EXPECT_EQ(ReadBytes(out / "Setup.exe"), before);
   }
-  // A missing catalogue: nothing half-written beside the package either.
-  fs::create_directories(dir_ / "lang");
-  const ShellRun r = Shell(Quote((kSource / "tools/package/make-package.sh").string()) + " --build " +
-                      Quote(kWin32.string()) + " --lngtool " + Quote(kLngtool.string()) + " --catalogues " +
-                      Quote((dir_ / "lang").string()) + " " + Quote((dir_ / "product").string()) + " en " +
-                      Quote(out.string()));
-  EXPECT_NE(r.code, 0);
-  EXPECT_NE(r.output.find("setup.en.txt"), std::string::npos) << r.output;
-  EXPECT_EQ(ReadBytes(out / "Setup.exe"), before);
+  // Nothing half-written beside the package either.
   for (const auto& e : fs::directory_iterator(dir_))
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
