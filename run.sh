@@ -58,10 +58,14 @@ winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
 wine() { "$ZV_WINE" "$@"; }
 
 if [ -z "$headless" ]; then
-  echo "Starting Setup.exe on your display ($DISPLAY): click through it; then run the uninstaller"
-  echo "from the start menu folder or from the installation's UnInstall folder."
-  (cd "$demo_pkg" && wine Setup.exe)
-  echo "Setup ended. The prefix is out/wineprefix (WINEPREFIX=$WINEPREFIX $ZV_WINE ...)."
+  echo "Starting Setup.exe on your display ($DISPLAY): click through it."
+  (cd "$demo_pkg" && wine Setup.exe) || true
+  uninstaller=$(find "$WINEPREFIX/drive_c" -ipath '*/UnInstall/uninstall.exe' | head -n 1)
+  if [ -n "$uninstaller" ]; then
+    echo "Setup ended. Starting the installed uninstaller: ${uninstaller#"$WINEPREFIX/drive_c/"}"
+    wine "$(winpath "$uninstaller")" || true
+  fi
+  echo "Done. The Wine prefix is out/wineprefix; ./run.sh --headless walks through it by itself."
   exit 0
 fi
 
