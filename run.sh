@@ -55,6 +55,7 @@ zv_ensure_prefix
 zv_ensure_display
 trap 'tests/wine-stop.sh "$root/out" || true' EXIT
 winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
+cpath() { echo "C:$(echo "${1#"$WINEPREFIX/drive_c"}" | tr / '\\')"; }  # a file inside the prefix's C:
 wine() { "$ZV_WINE" "$@"; }
 
 if [ -z "$headless" ]; then
@@ -63,7 +64,7 @@ if [ -z "$headless" ]; then
   uninstaller=$(find "$WINEPREFIX/drive_c" -ipath '*/UnInstall/uninstall.exe' | head -n 1)
   if [ -n "$uninstaller" ]; then
     echo "Setup ended. Starting the installed uninstaller: ${uninstaller#"$WINEPREFIX/drive_c/"}"
-    wine "$(winpath "$uninstaller")" || true
+    wine "$(cpath "$uninstaller")" || true
   fi
   echo "Done. The Wine prefix is out/wineprefix; ./run.sh --headless walks through it by itself."
   exit 0
@@ -104,7 +105,7 @@ if [ -z "$uninstaller" ]; then
   echo "NOT YET: the installation left no UnInstall/uninstall.exe (the installation run is not complete yet)."
   exit 1
 fi
-wine "$demo" uninstall "$(winpath "$uninstaller")" "$(winpath "$screens")" || status=$?
+wine "$demo" uninstall "$(cpath "$uninstaller")" "$(winpath "$screens")" || status=$?
 snapshot "$root/out/after"
 echo "what is left compared with before Setup (the uninstall folder stays by design):"
 comm -13 "$root/out/before.files" "$root/out/after.files" | sed 's|^\./|  C:/|'
