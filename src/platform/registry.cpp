@@ -29,10 +29,34 @@ void SetValue(const std::wstring& key, const std::wstring& name, DWORD type, con
                    SystemErrorText(static_cast<DWORD>(error)));
 }
 
-// Deletes SubKey of Parent with all its subkeys, the last index first.
+// True when Key (opened with REG_OPTION_OPEN_LINK) is a symbolic link to another key.
+bool IsLinkKey(HKEY key) {
+  DWORD type = 0;
+  return RegQueryValueExW(key, L"SymbolicLinkValue", nullptr, &type, nullptr, nullptr) ==
+             ERROR_SUCCESS &&
+         type == REG_LINK;
+}
+
+// Deletes an open link key itself; the key it points to is not touched. Only the native call
+// deletes by handle: every by-name deletion would follow the link.
+void DeleteLinkKey(HKEY link) {
+  using NtDeleteKeyProc = LONG(NTAPI*)(HANDLE);
+  static const auto ntDeleteKey = reinterpret_cast<NtDeleteKeyProc>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtDeleteKey")));
+  if (ntDeleteKey) ntDeleteKey(link);
+}
+
+// Deletes SubKey of Parent with all its subkeys, the last index first. Symbolic links are
+// never followed: a link below the key goes as a link, so nothing outside the key is deleted.
 void DeleteKeyTree(HKEY parent, const std::wstring& subKey) {
   RegKey key;
-  if (RegOpenKeyExW(parent, subKey.c_str(), 0, RegAccessMask, key.put()) != ERROR_SUCCESS) return;
+  if (RegOpenKeyExW(parent, subKey.c_str(), REG_OPTION_OPEN_LINK, RegAccessMask, key.put()) !=
+      ERROR_SUCCESS)
+    return;
+  if (IsLinkKey(key.get())) {
+    DeleteLinkKey(key.get());
+    return;
+  }
   DWORD count = 0, longest = 0;
   if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr,
                        nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {

@@ -6,11 +6,13 @@
 
 #include "application.h"
 #include "control_ids.h"
+#include "errors.h"
 #include "fMyDialog.h"
 #include "fileutil.h"
 #include "langblock.h"
 #include "language.h"
 #include "privileges.h"
+#include "product_shortcuts.h"
 #include "probe.h"
 #include "setup_rules.h"
 #include "sizetext.h"
@@ -18,7 +20,6 @@
 #include "translate.h"
 #include "uSetupConst.h"
 #include "uSetupInstall.h"
-#include "uShortcutNames.h"
 #include "version_text.h"
 
 TfmSetupMain* fmSetupMain = nullptr;
@@ -193,6 +194,8 @@ TfmSetupMain::TfmSetupMain() : TForm(MainFormArgs()) {
   ImageList1->AddIconResource(kBrowseGlyph);
   btSourcePath->SetGlyph(ImageList1, 0);
   btDestPath->SetGlyph(ImageList1, 0);
+  ZipMaster1 = std::make_unique<InstallArchive>(
+      [](const std::wstring& text) { Application.HandleException(AppError(text)); });
 
   LoadBuiltInTexts();
   imTop->LoadFromResource(L"BANNER");

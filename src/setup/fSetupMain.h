@@ -4,12 +4,14 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <memory>
 #include <string>
 
 #include "comctrls.h"
 #include "extctrls.h"
 #include "form.h"
 #include "imagelist.h"
+#include "install_archive.h"
 #include "stdctrls.h"
 
 class TfmSetupMain : public TForm {
@@ -48,6 +50,8 @@ class TfmSetupMain : public TForm {
   TButton* btAbbrechen;
   TStatusBar* sbMain;
   TImageList* ImageList1;
+  // The archive component of the installation run; shows its failures through the error display.
+  std::unique_ptr<InstallArchive> ZipMaster1;
 
   // False until the first activation has run the start-up.
   bool Activated = false;

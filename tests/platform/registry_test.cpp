@@ -170,3 +170,41 @@ TEST_F(Registry, IniStyleReadOpensSectionWithoutCreatingIt) {
   WriteRegDateTime(kKey + L"Shell Folders\\", L"Binary", 1.0);
   EXPECT_EQ(ReadRegIniString(root, kKey, L"Shell Folders", L"Binary"), L"");
 }
+
+namespace {
+// Makes the key Path (below HKLM, 32-bit view) a symbolic link to Target (below the same).
+bool MakeLink(const wchar_t* path, const wchar_t* target) {
+  HKEY link;
+  DWORD disposition = 0;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr,
+                      REG_OPTION_CREATE_LINK | REG_OPTION_VOLATILE,
+                      KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &link, &disposition) != ERROR_SUCCESS)
+    return false;
+  // The link names its target by the native path; the 32-bit view of this 64-bit test program
+  // lies below Wow6432Node.
+  const std::wstring native = std::wstring(L"\\Registry\\Machine\\Software\\Wow6432Node\\") + target;
+  const LONG error = RegSetValueExW(link, L"SymbolicLinkValue", 0, REG_LINK,
+                                    reinterpret_cast<const BYTE*>(native.c_str()),
+                                    static_cast<DWORD>(native.size() * sizeof(wchar_t)));
+  RegCloseKey(link);
+  return error == ERROR_SUCCESS;
+}
+}  // namespace
+
+TEST_F(Registry, LinksGoAsLinksAndWhatTheyPointToStays) {
+  WriteRegString(L"\\SOFTWARE\\ZvPlatformTest\\Sentinel\\Child\\", L"x", L"y");
+  WriteRegString(kKey, L"x", L"y");
+  ASSERT_TRUE(MakeLink(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo\\Link", L"ZvPlatformTest\\Sentinel"));
+  ASSERT_TRUE(MakeLink(L"SOFTWARE\\ZvPlatformTest\\Alias", L"ZvPlatformTest\\Sentinel"));
+  // The link works: its target's subkey is reachable through it.
+  ASSERT_TRUE(KeyExists(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo\\Link\\Child"));
+
+  DeleteRegEntry(kKey, L"", true);                              // a link below the named key
+  DeleteRegEntry(L"\\SOFTWARE\\ZvPlatformTest\\Alias\\", L"", true);  // the named key is a link
+  EXPECT_FALSE(KeyExists(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo"));
+  EXPECT_TRUE(KeyExists(L"SOFTWARE\\ZvPlatformTest\\Sentinel\\Child"));
+  HKEY alias;
+  EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ZvPlatformTest\\Alias", REG_OPTION_OPEN_LINK,
+                          KEY_READ | KEY_WOW64_32KEY, &alias),
+            ERROR_SUCCESS);
+}

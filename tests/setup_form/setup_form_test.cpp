@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "control_ids.h"
 #include "fMyDialog.h"
@@ -18,7 +19,7 @@
 #include "setup_rules.h"
 #include "uSetupConst.h"
 #include "uSetupInstall.h"
-#include "uShortcutNames.h"
+#include "product_shortcuts.h"
 
 namespace {
 std::wstring Env(const wchar_t* name) {
@@ -283,13 +284,20 @@ TEST_F(SetupForm, PagesAndButtonsFromWelcomeToProgress) {
   Next();
   EXPECT_EQ(f.LeDestination->Text(), destination);
 
+  // The archive here is no ZIP archive: the run reports that through the error display and
+  // ends as a failed run without changing anything.
+  std::vector<std::wstring> errors;
+  Application.OnException = [&](const std::wstring& text) { errors.push_back(text); };
   Next();
+  Application.OnException = nullptr;
   EXPECT_EQ(VisiblePage(), f.gbPage7);
   EXPECT_EQ(f.laStepDisplay->Caption(), L"Installationsfortschritt");
   EXPECT_FALSE(NextEnabled());
   EXPECT_FALSE(BackEnabled());
   EXPECT_TRUE(IsWindowEnabled(f.btAbbrechen->Handle()));
-  // Until the run is written it ends as a failed run.
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(archive), std::wstring::npos);
+  EXPECT_FALSE(DirectoryExists(destination + L"UnInstall\\")) << "nothing installed";
   EXPECT_EQ(SetupStep, -1);
   EXPECT_EQ(f.laSetupRslt->Caption(), L"Fehler w\u00e4hrend der Installation.");
   EXPECT_EQ(f.laSetupRslt->Font().color, clRed);

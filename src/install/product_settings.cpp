@@ -1,0 +1,7 @@
+#include "product_settings.h"
+
+#ifndef ZV_ARCHIVE_PASSWORD
+#error "ZV_ARCHIVE_PASSWORD is set by the build (CMake cache variable of the same name)"
+#endif
+
+const wchar_t* const ArchivePassword = L"" ZV_ARCHIVE_PASSWORD;

@@ -1,0 +1,217 @@
+// Setup.exe started from a package folder (the data archive, the uninstaller and its texts beside
+// it), worked through its five pages as a user would, and the machine checked afterwards.
+#include <shlobj.h>
+
+#include "control_ids.h"
+#include "scenario.h"
+
+namespace zv::e2e {
+namespace {
+
+const wchar_t kProductKey[] = L"\\SOFTWARE\\Kalvex Media\\Zelvora Demo\\";
+const wchar_t kUninstallKey[] = L"\\SoftWare\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zelvora Demo\\";
+const std::string kStandInUninstaller = "MZ stand-in for the uninstaller";
+
+std::wstring Fixture(const std::wstring& name) { return ToWindowsPath(ZV_E2E_FIXTURES) + L"\\" + name; }
+
+std::wstring CommonPrograms() {
+  wchar_t path[MAX_PATH] = {};
+  SHGetSpecialFolderPathW(nullptr, path, CSIDL_COMMON_PROGRAMS, TRUE);
+  return path;
+}
+
+std::wstring DesktopFolder() {
+  wchar_t value[MAX_PATH * 2] = {};
+  DWORD size = sizeof value;
+  RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+               L"Desktop", RRF_RT_REG_SZ, nullptr, value, &size);
+  return value;
+}
+
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0, end;
+  while ((end = bytes.find("\r\n", start)) != std::string::npos) {
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  EXPECT_EQ(start, bytes.size()) << "every line ends with CR LF";
+  return lines;
+}
+
+class SetupInstall : public ScenarioTest {
+ protected:
+  void SetUp() override {
+    ScenarioTest::SetUp();
+    ClearMachine();
+    package = ScratchPath(L"Paket");
+    programFiles = ScratchPath(L"Programme");
+    destination = programFiles + L"\\Kalvex Media\\Zelvora Demo\\";
+    menu = CommonPrograms() + L"\\Kalvex Media\\Zelvora Demo\\";
+    CreateFolders(programFiles);
+    CreateFolders(package);
+    ASSERT_TRUE(CopyFileW(ProgramPath(L"Setup").c_str(), (package + L"\\Setup.exe").c_str(), FALSE));
+    WriteFileBytes(package + L"\\uninstall.exe", kStandInUninstaller);
+    WriteFileBytes(package + L"\\uninstall.enu", "stand-in texts");
+  }
+  void TearDown() override {
+    ScenarioTest::TearDown();
+    ClearMachine();
+  }
+  static void ClearMachine() {
+    DeleteRegTree(HKEY_LOCAL_MACHINE, kProductKey);
+    DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey);
+    RemoveTree(CommonPrograms() + L"\\Kalvex Media");
+    DeleteFileW((DesktopFolder() + L"\\Zelvora Demo.lnk").c_str());
+  }
+
+  void UseArchive(const wchar_t* fixture) {
+    ASSERT_TRUE(CopyFileW(Fixture(fixture).c_str(), (package + L"\\ZelvoraDemo.dat").c_str(), FALSE));
+  }
+
+  // Starts Setup and pages to the settings, a screenshot of each page on the way.
+  void StartAndGoToSettings() {
+    LaunchOptions options;
+    options.program = package + L"\\Setup.exe";
+    options.environment[L"ProgramFiles"] = programFiles;
+    setup = &Start(options);
+    main = WaitMainWindow(*setup, L"", std::wstring(L"Zelvora Demo - Setup"));
+    Control(idStVersion).WaitText(L"Version 1.0 (1.2.2.55)");
+    Screenshot(main, L"1-welcome");
+    Control(idBtWeiter).Click();
+    Control(idRbAccept).Click();
+    Control(idBtWeiter).WaitEnabled(true);
+    Screenshot(main, L"2-licence");
+    Control(idBtWeiter).Click();
+    Control(idLaStepDisplay).WaitText(L"Hinweise");
+    Screenshot(main, L"3-notes");
+    Control(idBtWeiter).Click();
+    Control(idLaStepDisplay).WaitText(L"Einstellungen");
+    EXPECT_EQ(Control(idLeDestination).Text(), destination);
+    EXPECT_EQ(Control(idLeSource).Text(), package + L"\\");
+    EXPECT_EQ(Control(idBtWeiter).Text(), L"&Fertigstellen");
+  }
+  void Finish() {
+    Screenshot(main, L"4-settings");
+    Control(idBtWeiter).Click();
+  }
+
+  Window Control(int id) const { return main.Child(id); }
+
+  std::wstring package, programFiles, destination, menu;
+  Process* setup = nullptr;
+  Window main;
+};
+
+TEST_F(SetupInstall, CompleteInstallationThroughTheWizard) {
+  UseArchive(L"full-zip.dat");
+  StartAndGoToSettings();
+  EXPECT_TRUE(Control(idCbDesktop).Checked());
+  Finish();
+
+  Window result = Control(idLaSetupRslt);
+  result.WaitText(L"Installation erfolgreich fertig gestellt.", Millis(60000));
+  Control(idBtWeiter).WaitEnabled(true);
+  EXPECT_EQ(Control(idBtWeiter).Text(), L"&Schlie\u00dfen");
+  EXPECT_FALSE(Control(idBtAbbrechen).Enabled());
+  EXPECT_FALSE(Control(idBtBack).Enabled());
+  EXPECT_EQ(Control(idPgFortschritt).ProgressPos(), 0);
+  EXPECT_EQ(Control(idLeFortschritt).Text(), L"");
+  EXPECT_EQ(Control(idLeFortschrittLabel).Text(), L"Installieren");
+  Screenshot(main, L"5-done");
+  EXPECT_GT(CountControlPixels(result, Rgb{0, 128, 0}, 40), 20u) << "green text";
+  EXPECT_EQ(CountControlPixels(result, Rgb{255, 0, 0}, 40), 0u);
+
+  // The product, byte for byte.
+  const TreeSnapshot installed = SnapshotTree(destination);
+  for (const wchar_t* file : {L"Zelvora.exe", L"Zelvora-manual.pdf", L"readme.txt", L"data\\level1.bin",
+                              L"data\\maps\\deep.txt", L"data\\empty.txt"}) {
+    ASSERT_EQ(installed.count(file), 1u) << Narrow(file);
+    EXPECT_EQ(installed.at(file).hash, HashFile(Fixture(std::wstring(L"full\\") + file))) << Narrow(file);
+  }
+  EXPECT_TRUE(installed.at(L"extras").folder);
+  EXPECT_EQ(ReadFileBytes(destination + L"UnInstall\\uninstall.exe"), kStandInUninstaller);
+  EXPECT_EQ(installed.size(), 13u) << "6 files, 3 folders, the uninstall folder with its 3 files";
+
+  // The registry, 32-bit view.
+  const auto version = ReadRegValue(HKEY_LOCAL_MACHINE, kProductKey, L"Version");
+  ASSERT_TRUE(version);
+  EXPECT_EQ(version->type, DWORD(REG_BINARY));
+  EXPECT_EQ(version->raw, std::vector<BYTE>(8, 0));
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kProductKey, L"InstallPath"), destination);
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayName"), L"Zelvora Demo");
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString"),
+            L"\"" + destination + L"UnInstall\\uninstall.exe\"");
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"Publisher"), L"\u00a9 2026 Kalvex Media");
+
+  // Start menu and desktop.
+  EXPECT_EQ(ReadShellLink(menu + L"Zelvora Demo starten.lnk").target, destination + L"Zelvora.exe");
+  EXPECT_EQ(ReadShellLink(menu + L"Zelvora Demo entfernen.lnk").target, destination + L"UnInstall\\Uninstall.exe");
+  EXPECT_EQ(ReadShellLink(menu + L"PDF Handbuch ansehen.lnk").target, destination + L"Zelvora-manual.pdf");
+  EXPECT_EQ(ReadUrlShortcut(menu + L"Zelvora Demo Webseite besuchen.url"), L"www.kalvex-media.example");
+  EXPECT_EQ(ReadUrlShortcut(menu + L"Zelvora Demo kaufen.url"), L"www.kalvex-media.example/retail");
+  EXPECT_EQ(ReadShellLink(DesktopFolder() + L"\\Zelvora Demo.lnk").target, destination + L"Zelvora.exe");
+
+  // The script: ANSI without a byte-order mark, CR LF, from the header to the product key.
+  const std::vector<std::string> lines = Lines(ReadFileBytes(destination + L"UnInstall\\uninstall.dat"));
+  ASSERT_GE(lines.size(), 20u);
+  EXPECT_EQ(lines.front(), Narrow(destination + L"UnInstall\\"));
+  const auto has = [&](const std::wstring& line) {
+    return std::count(lines.begin(), lines.end(), Narrow(line)) == 1;
+  };
+  EXPECT_TRUE(has(L"Delete;" + destination + L"data\\maps\\deep.txt"));
+  EXPECT_TRUE(has(L"rmDir;" + destination + L"extras\\"));
+  EXPECT_TRUE(has(L"RenDel;" + package + L"\\uninstall.exe"));
+  EXPECT_TRUE(has(L"DelRegKey;" + std::wstring(kUninstallKey)));
+  EXPECT_TRUE(has(L"Delete;" + menu + L"\\Zelvora Demo starten.lnk"));
+  EXPECT_TRUE(has(L"Delete;" + DesktopFolder() + L"\\Zelvora Demo.lnk"));
+  EXPECT_EQ(lines.back(), "DelRegKey;\\SOFTWARE\\Kalvex Media\\Zelvora Demo\\");
+
+  // "Schließen" ends Setup without a question.
+  Control(idBtWeiter).Click();
+  const auto code = setup->WaitExit();
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0u);
+}
+
+TEST_F(SetupInstall, DamagedArchiveEndsInRedWithTheEntryNamed) {
+  UseArchive(L"corrupt.dat");
+  StartAndGoToSettings();
+  Control(idCbDesktop).Click();
+  EXPECT_FALSE(Control(idCbDesktop).Checked());
+  Finish();
+
+  // The archive component's one error box names the damaged entry.
+  Window box = WaitDialog(*setup, L"#32770", std::nullopt, Millis(60000));
+  EXPECT_NE(DialogText(box).find(L"bad.bin"), std::wstring::npos) << Narrow(DialogText(box));
+  Screenshot(box, L"5-error-box");
+  PressButton(box, L"OK");
+  box.WaitGone();
+
+  Window result = Control(idLaSetupRslt);
+  result.WaitText(L"Fehler w\u00e4hrend der Installation.");
+  Screenshot(main, L"6-failed");
+  EXPECT_GT(CountControlPixels(result, Rgb{255, 0, 0}, 40), 20u) << "red text";
+  EXPECT_FALSE(Control(idBtWeiter).Enabled());
+  EXPECT_EQ(Control(idBtWeiter).Text(), L"&Fertigstellen");
+  EXPECT_TRUE(Control(idBtAbbrechen).Enabled());
+
+  // The entries before the damaged one are in place, nothing after it; nothing registered.
+  EXPECT_EQ(HashFile(destination + L"a1.txt"), HashFile(Fixture(L"corrupt\\a1.txt")));
+  EXPECT_EQ(HashFile(destination + L"a2.bin"), HashFile(Fixture(L"corrupt\\a2.bin")));
+  EXPECT_FALSE(FileExists(destination + L"bad.bin"));
+  EXPECT_FALSE(FileExists(destination + L"a4.txt"));
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kProductKey));
+  EXPECT_FALSE(FolderExists(menu));
+  const std::vector<std::string> lines = Lines(ReadFileBytes(destination + L"UnInstall\\uninstall.dat"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), Narrow(L"Delete;" + destination + L"bad.bin"));
+
+  // After the run Cancel closes without a question.
+  Control(idBtAbbrechen).Click();
+  ASSERT_TRUE(setup->WaitExit());
+}
+
+}  // namespace
+}  // namespace zv::e2e

@@ -1,0 +1,237 @@
+// What the installation tests share: a recording window, scratch folders, the product's registry
+// keys and links cleared around each test, and readers that look at the results without the code
+// under test.
+#pragma once
+#include <windows.h>
+#include <shlobj.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dirlog.h"
+#include "fileutil.h"
+#include "install_archive.h"
+#include "install_view.h"
+#include "product_settings.h"
+#include "product_shortcuts.h"
+#include "probe.h"
+#include "pump.h"
+#include "registry.h"
+#include "textutil.h"
+
+// Everything the run does to the window, as it did it.
+class RecordingView : public InstallView {
+ public:
+  std::wstring source, destination, startMenu;
+  bool desktop = true;
+  bool cancel = false;
+  int step = 5;
+
+  std::wstring progressLabel, progressText;
+  std::vector<std::wstring> progressTexts;  // every text the progress field showed, in order
+  std::vector<int> positions;
+  int results = 0;
+  std::wstring resultText;
+  COLORREF resultColor = 0;
+  bool resultBold = false;
+  bool nextEnabled = false, cancelEnabled = true;
+  std::wstring nextCaption = L"&Fertigstellen";
+  std::vector<std::wstring> messages, errors;
+  int pumps = 0;
+  // Called after each pump with the number of pumps so far.
+  std::function<void(RecordingView&, int)> onPump;
+  InstallArchive archive{[this](const std::wstring& text) { errors.push_back(text); }};
+
+  std::wstring SourceFolder() override { return source; }
+  void SetSourceFolder(const std::wstring& folder) override { source = folder; }
+  std::wstring DestinationFolder() override { return destination; }
+  void SetDestinationFolder(const std::wstring& folder) override { destination = folder; }
+  void SetProgressLabel(const std::wstring& text) override { progressLabel = text; }
+  void SetProgressText(const std::wstring& text) override {
+    progressText = text;
+    progressTexts.push_back(text);
+  }
+  void SetProgressPosition(int percent) override { positions.push_back(percent); }
+  void SetResult(const std::wstring& text, COLORREF color, bool bold) override {
+    ++results;
+    resultText = text;
+    resultColor = color;
+    resultBold = bold;
+  }
+  void EnableNext(const std::wstring& caption) override {
+    nextEnabled = true;
+    nextCaption = caption;
+  }
+  void DisableCancel() override { cancelEnabled = false; }
+  bool DesktopChecked() override { return desktop; }
+  std::wstring StartMenuFolder() override { return startMenu; }
+  bool CancelRequested() override { return cancel; }
+  int SetupStep() override { return step; }
+  void SetSetupStep(int value) override { step = value; }
+  void ShowMessage(const std::wstring& text) override { messages.push_back(text); }
+  void ShowError(const std::wstring& text) override { errors.push_back(text); }
+  void PumpMessages() override {
+    ++pumps;
+    if (onPump) onPump(*this, pumps);
+  }
+  InstallArchive& Archive() override { return archive; }
+
+  bool Succeeded() const {
+    return step == 0 && results == 1 && resultColor == RGB(0, 128, 0) && resultBold && nextEnabled &&
+           nextCaption == L"&Schlie\u00dfen" && !cancelEnabled;
+  }
+  // The failure as the page shows it at the end (a success text may have been shown before,
+  // when only the script could not be saved).
+  bool Failed() const {
+    return step == -1 && results >= 1 && resultText == L"Fehler w\u00e4hrend der Installation." &&
+           resultColor == RGB(255, 0, 0) && resultBold && !nextEnabled && cancelEnabled;
+  }
+};
+
+inline void RemoveTree(const std::wstring& dir) {
+  WIN32_FIND_DATAW found;
+  const HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = dir + L"\\" + name;
+      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveTree(path);
+      else
+        DeleteFileW(path.c_str());
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+  }
+  RemoveDirectoryW(dir.c_str());
+}
+
+// A fresh folder below the temporary folder, removed with everything in it at the end.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::wstring& name) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    path_ = std::wstring(temp) + L"zv-" + name + L"-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    RemoveTree(path_.substr(0, path_.size() - 1));
+    CreateDirectoryW(path_.c_str(), nullptr);
+  }
+  ~ScratchDir() { RemoveTree(path_.substr(0, path_.size() - 1)); }
+  const std::wstring& path() const { return path_; }  // with its trailing backslash
+
+ private:
+  std::wstring path_;
+};
+
+inline std::string FileBytes(const std::wstring& path) {
+  std::string bytes;
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return bytes;
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  CloseHandle(h);
+  return bytes;
+}
+
+inline void PutFile(const std::wstring& path, const std::string& bytes) {
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD wrote = 0;
+  WriteFile(h, bytes.data(), DWORD(bytes.size()), &wrote, nullptr);
+  CloseHandle(h);
+}
+
+inline bool PathExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Every file and folder below Dir, relative, folders ending with "\", sorted.
+inline void ListTree(const std::wstring& dir, const std::wstring& prefix, std::vector<std::wstring>& out) {
+  WIN32_FIND_DATAW found;
+  const HANDLE find = FindFirstFileW((dir + prefix + L"*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      out.push_back(prefix + name + L"\\");
+      ListTree(dir, prefix + name + L"\\", out);
+    } else {
+      out.push_back(prefix + name);
+    }
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+inline std::vector<std::wstring> Tree(const std::wstring& dir) {
+  std::vector<std::wstring> out;
+  ListTree(dir, L"", out);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A registry value below HKEY_LOCAL_MACHINE in one view; Type 0 when it is not there.
+struct RegValue {
+  DWORD type = 0;
+  std::string bytes;
+  std::wstring Text() const {
+    std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+    while (!text.empty() && text.back() == 0) text.pop_back();
+    return text;
+  }
+};
+inline RegValue ReadMachineValue(const std::wstring& keyPath, const wchar_t* name, REGSAM view) {
+  RegValue value;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, RegSubKeyPath(keyPath).c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS)
+    return value;
+  DWORD size = 0, type = 0;
+  if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+    value.bytes.resize(size);
+    RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value.bytes[0]), &size);
+    value.type = type;
+  }
+  RegCloseKey(key);
+  return value;
+}
+inline bool MachineKeyExists(const std::wstring& keyPath, REGSAM view) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, RegSubKeyPath(keyPath).c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS)
+    return false;
+  RegCloseKey(key);
+  return true;
+}
+
+inline std::wstring DesktopFolder() {
+  wchar_t value[MAX_PATH * 2] = {};
+  DWORD size = sizeof value;
+  RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+               L"Desktop", RRF_RT_REG_SZ, nullptr, value, &size);
+  return value;
+}
+
+struct LinkData {
+  std::wstring path, workingDir;
+};
+inline LinkData ReadLink(const std::wstring& file) {
+  LinkData data;
+  IShellLinkW* link = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              reinterpret_cast<void**>(&link))))
+    return data;
+  IPersistFile* persist = nullptr;
+  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
+    if (SUCCEEDED(persist->Load(file.c_str(), STGM_READ))) {
+      wchar_t buffer[MAX_PATH * 2] = {};
+      link->GetPath(buffer, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
+      data.path = buffer;
+      buffer[0] = 0;
+      link->GetWorkingDirectory(buffer, MAX_PATH * 2);
+      data.workingDir = buffer;
+    }
+    persist->Release();
+  }
+  link->Release();
+  return data;
+}

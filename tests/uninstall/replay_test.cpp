@@ -1,0 +1,310 @@
+// The replay of small scripts on real files, folders and registry keys.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "application.h"
+#include "errors.h"
+#include "forms_test_util.h"
+#include "scratch.h"
+#include "uSetupUninstall.h"
+#include "uninstall_fixture.h"
+
+namespace {
+
+const std::wstring kTestBase = L"SOFTWARE\\ZvUninstallTest";
+const std::wstring kSentinel = kTestBase + L"\\Sentinel";
+const COLORREF kGreen = RGB(0, 128, 0);
+const COLORREF kRed = RGB(255, 0, 0);
+
+struct FileSetup {
+  const wchar_t* path;  // below the scratch folder; ending in "\" makes a folder
+  const char* content;
+  bool readOnly;
+};
+
+// After the replay: the path is absent (content null) or holds exactly Content.
+struct FileAfter {
+  const wchar_t* path;
+  const char* content;
+};
+
+struct KeyAfter {
+  const wchar_t* key;  // below the test base
+  bool exists;
+};
+
+struct ReplayCase {
+  const char* name;
+  std::vector<FileSetup> files;
+  std::vector<const wchar_t*> keys;  // created below the test base, with a value
+  // {D} the scratch folder, {U} the uninstaller's folder {D}UnInstall\, {K} the test base as a
+  // script key path, {X} the running test program.
+  std::wstring script;
+  ScriptEncoding encoding;
+  std::vector<FileAfter> after;
+  std::vector<KeyAfter> keysAfter;
+};
+
+std::wstring Expand(std::wstring text, const std::wstring& d) {
+  const std::pair<std::wstring, std::wstring> fields[] = {
+      {L"{U}", d + L"UnInstall\\"},
+      {L"{D}", d},
+      {L"{K}", L"\\" + kTestBase + L"\\"},
+      {L"{X}", Application.ExeName()},
+  };
+  for (const auto& [from, to] : fields)
+    for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  return text;
+}
+
+const std::vector<ReplayCase>& Cases() {
+  static const std::vector<ReplayCase> cases = {
+      {"header only", {{L"a.txt", "a", false}}, {L"A"}, L"{U}\r\n", ScriptEncoding::Ansi,
+       {{L"a.txt", "a"}}, {{L"A", true}}},
+      {"empty file", {{L"a.txt", "a", false}}, {}, L"", ScriptEncoding::Ansi, {{L"a.txt", "a"}}, {}},
+      {"a command in line 1 is never carried out",
+       {{L"a.txt", "a", false}}, {L"A"}, L"Delete;{D}a.txt\r\nDelRegKeyX;{K}B\\\r\n", ScriptEncoding::Ansi,
+       {{L"a.txt", "a"}}, {{L"A", true}}},
+      {"words match by prefix, letter case significant",
+       {{L"a.txt", "a", false}, {L"b.txt", "b", false}, {L"c.txt", "c", false}, {L"e\\", "", false},
+        {L"f\\", "", false}},
+       {L"A", L"B"},
+       L"{U}\r\nDeleteNow;{D}a.txt\r\ndelete;{D}b.txt\r\nDELETE;{D}c.txt\r\nrmDirectory;{D}e\\\r\n"
+       L"RMDIR;{D}f\\\r\nDelRegKeyX;{K}A\\\r\ndelregkey;{K}B\\\r\n",
+       ScriptEncoding::Ansi,
+       {{L"a.txt", nullptr}, {L"b.txt", "b"}, {L"c.txt", "c"}, {L"e", nullptr}, {L"f\\", ""}},
+       {{L"A", false}, {L"B", true}}},
+      {"fields missing or extra",
+       {{L"a.txt", "a", false}, {L"b.txt", "b", false}, {L"m.txt", "m", false}}, {L"A"},
+       L"{U}\r\nDelete\r\nDelete;\r\nDelete;{D}a.txt;{D}b.txt\r\nMove;{D}m.txt\r\nDelRegKey\r\nrmDir\r\n"
+       L"DelRen\r\n\r\nSomething else;{D}b.txt\r\n",
+       ScriptEncoding::Ansi, {{L"a.txt", nullptr}, {L"b.txt", "b"}, {L"m.txt", nullptr}}, {{L"A", true}}},
+      {"a field is cut at the next \";\"", {{L"a", "a", false}, {L"a;b.txt", "ab", false}}, {},
+       L"{U}\r\nDelete;{D}a;b.txt\r\n", ScriptEncoding::Ansi, {{L"a", nullptr}, {L"a;b.txt", "ab"}}, {}},
+      {"LF-only line ends", {{L"a.txt", "a", false}, {L"b.txt", "b", false}}, {},
+       L"{U}\nDelete;{D}a.txt\nDelete;{D}b.txt\n", ScriptEncoding::Ansi, {{L"a.txt", nullptr}, {L"b.txt", nullptr}}, {}},
+      {"CR-only line ends", {{L"a.txt", "a", false}, {L"b.txt", "b", false}}, {},
+       L"{U}\rDelete;{D}a.txt\rDelete;{D}b.txt", ScriptEncoding::Ansi, {{L"a.txt", nullptr}, {L"b.txt", nullptr}}, {}},
+      {"ANSI code page without byte-order mark", {{L"Z\u00f6lle.txt", "z", false}}, {},
+       L"{U}\r\nDelete;{D}Z\u00f6lle.txt\r\n", ScriptEncoding::Ansi, {{L"Z\u00f6lle.txt", nullptr}}, {}},
+      {"UTF-8 byte-order mark", {{L"\u017delva-\u0436\u0443\u043a.txt", "z", false}}, {},
+       L"{U}\r\nDelete;{D}\u017delva-\u0436\u0443\u043a.txt\r\n", ScriptEncoding::Utf8Bom,
+       {{L"\u017delva-\u0436\u0443\u043a.txt", nullptr}}, {}},
+      {"UTF-16 LE byte-order mark", {{L"\u017delva-\u0436\u0443\u043a.txt", "z", false}}, {},
+       L"{U}\r\nDelete;{D}\u017delva-\u0436\u0443\u043a.txt\r\n", ScriptEncoding::Utf16Le,
+       {{L"\u017delva-\u0436\u0443\u043a.txt", nullptr}}, {}},
+      {"UTF-16 BE byte-order mark", {{L"\u017delva-\u0436\u0443\u043a.txt", "z", false}}, {},
+       L"{U}\r\nDelete;{D}\u017delva-\u0436\u0443\u043a.txt\r\n", ScriptEncoding::Utf16Be,
+       {{L"\u017delva-\u0436\u0443\u043a.txt", nullptr}}, {}},
+      {"Move puts the backup back, also over a read-only installed file",
+       {{L"m.txt", "new", false}, {L"UnInstall\\sub\\m.txt", "old", false},
+        {L"r.txt", "new", true}, {L"UnInstall\\r.txt", "old", false}},
+       {}, L"{U}\r\nMove;{D}m.txt;{U}sub\\m.txt\r\nMove;{D}r.txt;{U}r.txt\r\n", ScriptEncoding::Ansi,
+       {{L"m.txt", "old"}, {L"UnInstall\\sub\\m.txt", nullptr}, {L"r.txt", "old"}, {L"UnInstall\\r.txt", nullptr}}, {}},
+      {"Move with its backup missing deletes the installed file, also a read-only one",
+       {{L"m.txt", "new", false}, {L"r.txt", "new", true}}, {},
+       L"{U}\r\nMove;{D}m.txt;{U}m.txt\r\nMove;{D}r.txt;{U}r.txt\r\n", ScriptEncoding::Ansi,
+       {{L"m.txt", nullptr}, {L"r.txt", nullptr}}, {}},
+      {"Delete leaves a read-only file", {{L"r.txt", "r", true}, {L"w.txt", "w", false}}, {},
+       L"{U}\r\nDelete;{D}r.txt\r\nDelete;{D}w.txt\r\n", ScriptEncoding::Ansi, {{L"r.txt", "r"}, {L"w.txt", nullptr}}, {}},
+      {"nested rmDir lines go inner first; folders holding files stay",
+       {{L"x\\y\\z\\", "", false}, {L"full\\keep.txt", "k", false}, {L"full\\inner\\", "", false}}, {},
+       L"{U}\r\nrmDir;{D}x\\\r\nrmDir;{D}full\\\r\nrmDir;{D}x\\y\\\r\nrmDir;{D}full\\inner\\\r\nrmDir;{D}x\\y\\z\\\r\n",
+       ScriptEncoding::Ansi, {{L"x", nullptr}, {L"full\\keep.txt", "k"}, {L"full\\inner", nullptr}}, {}},
+      {"DelRegKey deletes the key it names with everything below it",
+       {}, {L"Product", L"Product\\Sub\\Deeper", L"Product\\Other", L"ProductLonger"},
+       L"{U}\r\nDelRegKey;{K}Product\\\r\n", ScriptEncoding::Ansi, {},
+       {{L"Product", false}, {L"ProductLonger", true}, {L"", true}}},
+      {"DelRegKey of the root, empty or backslashes, deletes nothing", {}, {L"A"},
+       L"{U}\r\nDelRegKey;\r\nDelRegKey;\\\r\nDelRegKey;\\\\\r\nDelRegKey\r\n", ScriptEncoding::Ansi, {},
+       {{L"A", true}}},
+      {"DelRen renames and deletes; an existing .ren name goes instead",
+       {{L"a.txt", "a", false}, {L"b.txt", "b", false}, {L"b.txt.ren", "old", false}}, {},
+       L"{U}\r\nDelRen;{D}a.txt\r\nDelRen;{D}b.txt\r\n", ScriptEncoding::Ansi,
+       {{L"a.txt", nullptr}, {L"a.txt.ren", nullptr}, {L"b.txt", "b"}, {L"b.txt.ren", nullptr}}, {}},
+      {"the script, the language file and the program itself stay, however named",
+       {{L"a.txt", "a", false}}, {},
+       L"{U}\r\nDelete;{U}uninstall.dat\r\nDelete;{U}UNINSTALL.ENU\r\nDelete;{X}\r\n"
+       L"Move;{U}uninstall.enu;{D}a.txt\r\nMove;{D}a.txt;{U}uninstall.dat\r\nDelRen;{U}uninstall.dat\r\n"
+       L"Delete;{D}UnInstall\\..\\UnInstall\\uninstall.dat\r\nDelete;{U}uninstall.dat::$DATA\r\n"
+       L"Delete;{D}UnInstall\\\\uninstall.enu\r\n",
+       ScriptEncoding::Ansi, {{L"a.txt", "a"}}, {}},
+      {"paths that are not absolute are passed over",
+       {{L"rel.txt", "r", false}, {L"bak.txt", "b", false}, {L"m.txt", "m", false}, {L"reldir\\", "", false}}, {},
+       L"{U}\r\nDelete;rel.txt\r\nDelRen;rel.txt\r\nMove;rel.txt;{D}bak.txt\r\nMove;{D}m.txt;bak.txt\r\nrmDir;reldir\r\n",
+       ScriptEncoding::Ansi, {{L"rel.txt", "r"}, {L"bak.txt", "b"}, {L"m.txt", nullptr}, {L"reldir\\", ""}}, {}},
+  };
+  return cases;
+}
+
+class Replay : public UninstallForm {
+ protected:
+  void SetUp() override {
+    UninstallForm::SetUp();
+    DeleteMachineTree(L"SOFTWARE", L"ZvUninstallTest");
+    ShowAndActivate();
+  }
+  void TearDown() override {
+    DeleteMachineTree(L"SOFTWARE", L"ZvUninstallTest");
+    UninstallForm::TearDown();
+  }
+
+  // The end actions: progress back to 0, Next enabled as "&Schließen", Cancel disabled, the
+  // result in bold green or red, and step 0.
+  void ExpectEnd(bool success) {
+    TfmSetupMain& f = F();
+    EXPECT_EQ(SetupStep, 0);
+    EXPECT_EQ(f.pgFortschritt->Position(), 0);
+    EXPECT_TRUE(f.btWeiter->Enabled());
+    EXPECT_EQ(f.btWeiter->Caption(), L"&Schließen");
+    EXPECT_FALSE(f.btAbbrechen->Enabled());
+    EXPECT_FALSE(f.btBack->Enabled());
+    EXPECT_TRUE(f.laStep3->Font().bold);
+    EXPECT_EQ(ColorToRGB(f.laStep3->Font().color), success ? kGreen : kRed);
+    EXPECT_EQ(f.laStep3->Caption(), success ? L"Deinstallation von \"Zelvora Demo\" erfolgreich"
+                                            : L"Fehler bei der Deinstallation");
+    EXPECT_EQ(f.leFortschritt->EditLabel()->Caption(), L"Deinstalliere Zelvora Demo");
+  }
+
+  void StartOnProgressPage() {
+    SetupStep = 2;
+    F().ShowStep();
+  }
+};
+
+}  // namespace
+
+TEST_F(Replay, ScriptsOnFilesFoldersAndKeys) {
+  for (const ReplayCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    ScratchDir scratch(L"replay");
+    const std::wstring d = scratch.path();
+    const std::wstring u = d + L"UnInstall\\";
+    CreateDirectoryW(u.c_str(), nullptr);
+    WriteBytes(u + L"uninstall.enu", "language");
+    for (const FileSetup& f : c.files) {
+      const std::wstring path = d + f.path;
+      // Every folder on the way, then the file.
+      for (size_t at = path.find(L'\\', d.size()); at != std::wstring::npos; at = path.find(L'\\', at + 1))
+        CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
+      if (path.back() == L'\\') continue;
+      WriteBytes(path, f.content);
+      if (f.readOnly) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    }
+    CreateMachineKey(kSentinel);
+    for (const wchar_t* key : c.keys) CreateMachineKey(kTestBase + L"\\" + key);
+    const std::string script = EncodeText(Expand(c.script, d), c.encoding);
+    WriteBytes(u + L"uninstall.dat", script);
+
+    // Relative paths would act on the current folder: make it the scratch folder.
+    wchar_t previous[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    SetCurrentDirectoryW(d.c_str());
+    StartOnProgressPage();
+    ReplayUninstallScript(u);
+    SetCurrentDirectoryW(previous);
+
+    ExpectEnd(true);
+    for (const FileAfter& f : c.after) {
+      std::string bytes;
+      if (!f.content) {
+        EXPECT_FALSE(PathExists(d + f.path)) << "still there: " << testing::PrintToString(std::wstring(f.path));
+      } else if (std::wstring(f.path).back() == L'\\') {
+        EXPECT_TRUE(PathExists(d + f.path)) << "folder gone: " << testing::PrintToString(std::wstring(f.path));
+      } else {
+        EXPECT_TRUE(ReadBytes(d + f.path, bytes)) << "gone: " << testing::PrintToString(std::wstring(f.path));
+        EXPECT_EQ(bytes, f.content) << testing::PrintToString(std::wstring(f.path));
+      }
+    }
+    for (const KeyAfter& k : c.keysAfter) {
+      const std::wstring key = *k.key ? kTestBase + L"\\" + k.key : kTestBase;
+      EXPECT_EQ(MachineKeyExists(key), k.exists) << testing::PrintToString(key);
+    }
+    // Whatever a script says, these stay.
+    std::string bytes;
+    EXPECT_TRUE(ReadBytes(u + L"uninstall.dat", bytes));
+    EXPECT_EQ(bytes, script);
+    EXPECT_TRUE(ReadBytes(u + L"uninstall.enu", bytes));
+    EXPECT_EQ(bytes, "language");
+    EXPECT_TRUE(PathExists(Application.ExeName()));
+    EXPECT_TRUE(MachineKeyExists(kSentinel));
+    EXPECT_TRUE(MachineKeyExists(L"SOFTWARE\\Microsoft"));
+    DeleteMachineTree(L"SOFTWARE", L"ZvUninstallTest");
+  }
+}
+
+TEST_F(Replay, ScriptThatCannotBeReadEndsInTheErrorAndChangesNothing) {
+  enum class Damage { LockedExclusively, FolderOfThatName };
+  const struct {
+    const char* name;
+    Damage damage;
+  } cases[] = {
+      {"locked with an exclusive share mode", Damage::LockedExclusively},
+      {"a folder named uninstall.dat", Damage::FolderOfThatName},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir scratch(L"unreadable");
+    const std::wstring d = scratch.path();
+    const std::wstring u = d + L"UnInstall\\";
+    CreateDirectoryW(u.c_str(), nullptr);
+    WriteBytes(d + L"a.txt", "a");
+    HANDLE lock = INVALID_HANDLE_VALUE;
+    if (c.damage == Damage::LockedExclusively) {
+      WriteBytes(u + L"uninstall.dat", EncodeText(L"{U}\r\nDelete;" + d + L"a.txt\r\n", ScriptEncoding::Ansi));
+      lock = CreateFileW((u + L"uninstall.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    } else {
+      CreateDirectoryW((u + L"uninstall.dat").c_str(), nullptr);
+    }
+    questions.clear();
+    Answer(&TfmMyDialog::btYes);  // would go on without a script, were it asked
+    StartOnProgressPage();
+    try {
+      ReplayUninstallScript(u);
+      ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+      EXPECT_NE(e.message().find(u + L"uninstall.dat"), std::wstring::npos) << testing::PrintToString(e.message());
+    }
+    if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+    EXPECT_TRUE(questions.empty());
+    ExpectEnd(false);
+    EXPECT_TRUE(PathExists(d + L"a.txt"));
+    EXPECT_TRUE(PathExists(u + L"uninstall.dat"));
+  }
+}
+
+TEST_F(Replay, MissingScriptAsksFirst) {
+  const struct {
+    const char* name;
+    TButton* TfmMyDialog::*answer;
+    bool goesOn;
+  } cases[] = {
+      {"Yes replays nothing and succeeds", &TfmMyDialog::btYes, true},
+      {"No closes the window", &TfmMyDialog::btNo, false},
+      {"Abort closes the window", &TfmMyDialog::btAbort, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir scratch(L"missing");
+    const std::wstring u = scratch.path() + L"UnInstall\\";
+    CreateDirectoryW(u.c_str(), nullptr);
+    F().Show();
+    Settle();
+    questions.clear();
+    Answer(c.answer);
+    StartOnProgressPage();
+    ReplayUninstallScript(u);
+    Settle();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].caption, L"Bestätigen");
+    EXPECT_EQ(questions[0].text, L"Uninstall-Script Datei nicht vorhanden!\n\rUninstall fortsetzen?");
+    ExpectEnd(c.goesOn);
+    EXPECT_EQ(IsWindowVisible(F().Handle()) != FALSE, c.goesOn);
+    EXPECT_FALSE(PathExists(u + L"uninstall.dat"));
+  }
+}

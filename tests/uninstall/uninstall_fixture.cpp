@@ -1,0 +1,174 @@
+#include "uninstall_fixture.h"
+
+#include "application.h"
+#include "forms_test_util.h"
+#include "language.h"
+#include "translate.h"
+
+namespace {
+// Answers scheduled by an earlier test stop when the test they belong to has ended.
+int testGeneration = 0;
+
+constexpr UINT kProbeMessage = WM_APP + 1;
+
+LRESULT CALLBACK ProbeWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kProbeMessage) {
+    std::unique_ptr<std::function<void()>> probe(reinterpret_cast<std::function<void()>*>(lp));
+    (*probe)();
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+HWND ProbeWindow() {
+  static HWND window = [] {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = ProbeWindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"ZvUninstallTestProbe";
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  }();
+  return window;
+}
+}  // namespace
+
+void PostProbe(std::function<void()> probe) {
+  PostMessageW(ProbeWindow(), kProbeMessage, 0,
+               reinterpret_cast<LPARAM>(new std::function<void()>(std::move(probe))));
+}
+
+void UninstallForm::Answer(TButton* TfmMyDialog::*button, std::function<void()> then) {
+  answers_.push_back({button, std::move(then)});
+}
+
+void UninstallForm::WatchDialog(int generation) {
+  RunSoon([this, generation] {
+    if (generation != testGeneration) return;
+    // A showing is unanswered while its modal result is none: an answer's click is posted, so it
+    // is handled before this timer can come round again.
+    if (fmMyDialog && fmMyDialog->InModalLoop() && IsWindowVisible(fmMyDialog->Handle()) &&
+        fmMyDialog->ModalResult() == mrNone) {
+      questions.push_back({fmMyDialog->Caption(), fmMyDialog->Label1->Caption()});
+      Pending next{&TfmMyDialog::btAbort, nullptr};
+      if (!answers_.empty()) {
+        next = std::move(answers_.front());
+        answers_.pop_front();
+      }
+      PostMessageW((fmMyDialog->*next.button)->Handle(), BM_CLICK, 0, 0);
+      if (next.then) next.then();
+    }
+    WatchDialog(generation);
+  }, 15);
+}
+
+void UninstallForm::SetUp() {
+  ++testGeneration;
+  LangTexts().clear();
+  form_ = std::make_unique<TfmSetupMain>();
+  fmSetupMain = form_.get();
+  form_->DoCreate();
+  dialog_ = std::make_unique<TfmMyDialog>();
+  fmMyDialog = dialog_.get();
+  Application.OnException = [this](const std::wstring& text) {
+    shownError = text;
+    ++errorsShown;
+  };
+  WatchDialog(testGeneration);
+}
+
+void UninstallForm::TearDown() {
+  ++testGeneration;
+  Application.OnException = nullptr;
+  WorkForms.clear();
+  fmMyDialog = nullptr;
+  dialog_.reset();
+  fmSetupMain = nullptr;
+  form_.reset();
+  Settle();
+}
+
+void UninstallForm::ShowAndActivate() {
+  form_->Show();
+  ASSERT_TRUE(PumpUntil([this] { return form_->Activated; }));
+  Settle();
+}
+
+void UninstallForm::Press(TButton* button) {
+  PostMessageW(button->Handle(), BM_CLICK, 0, 0);
+  Settle();
+}
+
+void UninstallForm::ClickNext() {
+  // Sent, not posted: the handler runs to its end (replay and questions included) before this
+  // returns, and an error it lets through reaches the application's error display.
+  SendMessageW(form_->btWeiter->Handle(), BM_CLICK, 0, 0);
+  Settle();
+}
+
+std::string EncodeText(const std::wstring& text, ScriptEncoding encoding) {
+  if (encoding == ScriptEncoding::Ansi || encoding == ScriptEncoding::Utf8Bom) {
+    const UINT page = encoding == ScriptEncoding::Ansi ? CP_ACP : CP_UTF8;
+    const int n = WideCharToMultiByte(page, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(size_t(n), '\0');
+    if (n > 0) WideCharToMultiByte(page, 0, text.data(), int(text.size()), &bytes[0], n, nullptr, nullptr);
+    return (encoding == ScriptEncoding::Utf8Bom ? std::string("\xEF\xBB\xBF") : std::string()) + bytes;
+  }
+  const bool le = encoding == ScriptEncoding::Utf16Le;
+  std::string out;
+  out.push_back(le ? '\xFF' : '\xFE');
+  out.push_back(le ? '\xFE' : '\xFF');
+  for (wchar_t c : text) {
+    const char lo = char(c & 0xFF), hi = char((c >> 8) & 0xFF);
+    out.push_back(le ? lo : hi);
+    out.push_back(le ? hi : lo);
+  }
+  return out;
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << "cannot write the fixture file";
+  DWORD wrote = 0;
+  WriteFile(h, bytes.data(), DWORD(bytes.size()), &wrote, nullptr);
+  CloseHandle(h);
+}
+
+bool ReadBytes(const std::wstring& path, std::string& bytes) {
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bytes.clear();
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  CloseHandle(h);
+  return true;
+}
+
+bool PathExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool MachineKeyExists(const std::wstring& subKey) {
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
+    return false;
+  RegCloseKey(key);
+  return true;
+}
+
+void CreateMachineKey(const std::wstring& subKey) {
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const wchar_t value[] = L"x";
+  RegSetValueExW(key, L"Value", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof value);
+  RegCloseKey(key);
+}
+
+void DeleteMachineTree(const std::wstring& parent, const std::wstring& name) {
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, parent.c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
+    return;
+  RegDeleteTreeW(key, name.c_str());
+  RegCloseKey(key);
+}

@@ -1,0 +1,74 @@
+// Helpers of the uninstaller's tests: a fresh main window and message dialog for each test, the
+// dialog answered from inside its modal loop, scripts written in every encoding the reader takes.
+#pragma once
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fMyDialog.h"
+#include "fUninstallMain.h"
+
+// What the message dialog showed when it was answered.
+struct Question {
+  std::wstring caption, text;
+};
+
+// Queues Probe behind the messages already posted to this thread; it runs when a message loop
+// or pump reaches it.
+void PostProbe(std::function<void()> probe);
+
+// A fresh fmSetupMain and fmMyDialog, the catalogue emptied. The main window is not the
+// application's main form here, so closing it hides it instead of ending the test program.
+class UninstallForm : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Shows the window and waits for the start-up of its first activation.
+  void ShowAndActivate();
+  void Press(TButton* button);
+  // Runs Next's handler as a click does, with the error display of the application captured.
+  void ClickNext();
+  TfmSetupMain& F() { return *form_; }
+
+  // Queues the answer to the next message dialog: Button is pressed once it shows, then Then
+  // runs (it may queue more input behind the answer). A dialog with no answer queued is
+  // answered with Abort, so that a question the test did not expect cannot hang it.
+  void Answer(TButton* TfmMyDialog::*button, std::function<void()> then = nullptr);
+  // Every dialog shown during the test, in order.
+  std::vector<Question> questions;
+
+  std::wstring shownError;  // what the application's error display received
+  int errorsShown = 0;
+
+ private:
+  struct Pending {
+    TButton* TfmMyDialog::*button;
+    std::function<void()> then;
+  };
+  void WatchDialog(int generation);
+  std::deque<Pending> answers_;
+  std::unique_ptr<TfmSetupMain> form_;
+  std::unique_ptr<TfmMyDialog> dialog_;
+};
+
+enum class ScriptEncoding { Ansi, Utf8Bom, Utf16Le, Utf16Be };
+
+// The bytes of Text in Encoding, byte-order mark included.
+std::string EncodeText(const std::wstring& text, ScriptEncoding encoding);
+
+// Writes Bytes to Path, replacing it.
+void WriteBytes(const std::wstring& path, const std::string& bytes);
+// The whole content of Path; false when it cannot be read.
+bool ReadBytes(const std::wstring& path, std::string& bytes);
+bool PathExists(const std::wstring& path);
+
+// Registry keys below HKEY_LOCAL_MACHINE in the 32-bit view, read and written independently of
+// the code under test. Paths without leading backslash.
+bool MachineKeyExists(const std::wstring& subKey);
+void CreateMachineKey(const std::wstring& subKey);
+void DeleteMachineTree(const std::wstring& parent, const std::wstring& name);
