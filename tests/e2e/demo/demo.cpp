@@ -34,15 +34,16 @@ void Shot(const Window& w, const std::wstring& name) {
   Say(L"page \"" + name + L"\" -> " + name + L".png");
 }
 
-// The message dialog of the process: an owned top-level window.
-WindowQuery OwnDialog(const Process& p) {
+// The message dialog of the process: any other visible top-level window of it (its owner, the
+// hidden application window, does not count as an owner for the driver).
+WindowQuery OwnDialog(const Process& p, const Window& main) {
   WindowQuery q;
   q.processId = p.Id();
-  q.owner = WindowQuery::Owner::Some;
+  q.except = {main.Handle()};
   return q;
 }
-Window WaitOwnDialog(const Process& p, Millis timeout = kDefaultTimeout) {
-  return WaitTopLevel(OwnDialog(p), timeout);
+Window WaitOwnDialog(const Process& p, const Window& main, Millis timeout = kDefaultTimeout) {
+  return WaitTopLevel(OwnDialog(p, main), timeout);
 }
 
 std::wstring RunSetup(const std::wstring& package) {
@@ -81,8 +82,8 @@ std::wstring RunSetup(const std::wstring& package) {
   }
   // A failed run leaves the wizard open; leave through the close question.
   w.Child(idBtAbbrechen).Click();
-  WaitFor([&] { return !p.Running() || !FindTopLevel(OwnDialog(p)).empty(); }, "the close question");
-  if (p.Running()) PressButton(WaitOwnDialog(p), L"&Yes");
+  WaitFor([&] { return !p.Running() || !FindTopLevel(OwnDialog(p, w)).empty(); }, "the close question");
+  if (p.Running()) PressButton(WaitOwnDialog(p, w), L"&Yes");
   if (!p.WaitExit(Millis(15000))) throw DriverError("Setup did not end");
   throw DriverError("the installation failed; Setup ended through its close question");
 }
@@ -96,12 +97,16 @@ void RunUninstall(const std::wstring& program) {
   Shot(w, L"uninstall-1-welcome");
   const Window next = w.Child(L"Button", L"&Weiter");
   next.Click();
-  const Window question = WaitOwnDialog(p);
+  // The progress page comes first; its Next asks the one question.
+  WaitFor([&] { return next.Text() != L"&Weiter"; }, "the progress page");
+  Shot(w, L"uninstall-2-ready");
+  next.Click();
+  const Window question = WaitOwnDialog(p, w);
   Shot(question, L"uninstall-question");
   PressButton(question, L"&Yes");
   WaitFor([&] { return !p.Running() || next.Text() != L"&Weiter"; }, "the end of the replay", Millis(300000));
   if (p.Running()) {
-    Shot(w, L"uninstall-2-progress");
+    Shot(w, L"uninstall-3-done");
     Say(L"next button now reads \"" + next.Text() + L"\"");
     next.Click();
   }
