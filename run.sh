@@ -49,7 +49,12 @@ demo_pkg="$root/out/demo-package"
 tools/package/make-package.sh --build build/win64 "$product" de "$demo_pkg" >/dev/null
 echo "out/demo-package: the German edition with the 64-bit Setup.exe and uninstall.exe"
 export ZV_BUILD_ROOT="$root/out" ZV_WINEPREFIX="$root/out/wineprefix"
-[ -n "$headless" ] && export ZV_OWN_DISPLAY=1
+if [ -n "$headless" ]; then
+  export ZV_OWN_DISPLAY=1
+  # A fresh machine each time, so that "before" is not the last run's "after".
+  tests/wine-stop.sh "$root/out" || true
+  rm -rf "$root/out/wineprefix" "$root/out/wineprefix.lock"
+fi
 . tests/wine-env.sh
 zv_ensure_prefix
 zv_ensure_display
@@ -115,12 +120,18 @@ wine "$demo" uninstall "$(cpath "$uninstaller")" "$(winpath "$screens")" || stat
 snapshot "$root/out/after"
 echo "what is left compared with before Setup (the uninstall folder stays by design):"
 comm -13 "$root/out/before.files" "$root/out/after.files" | sed 's|^\./|  C:/|'
-if diff -q "$root/out/before.reg" "$root/out/after.reg" >/dev/null; then
-  echo "registry: as before"
+# Values decide; keys that hold nothing (a parent the script does not name) are only listed.
+values() { awk '/^HKEY_/ { key = $0; next } /^    / { print key " | " $0 }' "$1"; }
+keys() { grep '^HKEY_' "$1" | LC_ALL=C sort; }
+if diff <(values "$root/out/before.reg") <(values "$root/out/after.reg") >/dev/null; then
+  echo "registry values: as before"
 else
-  echo "registry differs:"; diff "$root/out/before.reg" "$root/out/after.reg" | sed 's/^/  /' || true
+  echo "registry values differ:"
+  diff <(values "$root/out/before.reg") <(values "$root/out/after.reg") | sed -n 's/^[<>] /  /p' || true
   status=1
 fi
+left=$(comm -13 <(keys "$root/out/before.reg") <(keys "$root/out/after.reg"))
+[ -z "$left" ] || { echo "empty keys left (parents the script does not name):"; echo "$left" | sed 's/^/  /'; }
 
 echo
 echo "packages:    $root/dist/de, $root/dist/en"
