@@ -38,6 +38,13 @@ zv_ensure_prefix() {
     if [ ! -f "$WINEPREFIX/.zv-ready" ]; then
       rm -rf "$WINEPREFIX"
       "$ZV_WINE" wineboot -i >/dev/null 2>&1 || true
+      # Wine links Desktop, Documents and the like to the Linux home folder: give the prefix
+      # folders of its own, so tests and runs never write into the home folder or meet the
+      # leftovers of another prefix there.
+      local link
+      for link in "$WINEPREFIX"/drive_c/users/*/*; do
+        if [ -L "$link" ]; then rm -f "$link" && mkdir -p "$link"; fi
+      done
       # No window manager under Xvfb: let Wine draw the title bars itself.
       "$ZV_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
       /usr/bin/wineserver -w

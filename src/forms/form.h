@@ -54,6 +54,8 @@ class TForm : public TWinControl {
   // Shows the form modally: the program's other windows are disabled until a button with a
   // modal result or Close ends it. Returns the modal result.
   int ShowModal();
+  // True while ShowModal runs its loop (tests answer a dialog only once it is up).
+  bool InModalLoop() const { return modal_; }
   int ModalResult() const { return modalResult_; }
   void SetModalResult(int result) { modalResult_ = result; }
 
