@@ -89,7 +89,10 @@ std::set<int> CatalogueIds(const fs::path& p, std::set<int>& twice) {
 
 std::string List(const std::set<int>& ids) {
   std::string s;
-  for (int id : ids) s += (s.empty() ? "" : " ") + std::to_string(id);
+  for (int id : ids) {
+    if (!s.empty()) s += ' ';
+    s += std::to_string(id);
+  }
   return s;
 }
 
