@@ -93,6 +93,7 @@ TfmSetupMain::TfmSetupMain() : TForm(MainFormArgs()) {
   progress.readOnly = true;
   progress.color = clBtnFace;
   progress.labelCaption = L"Fortschritt";
+  progress.labelId = idUnFortschrittLabel;
   leFortschritt = new TLabeledEdit(progress);
   leFortschritt->EditLabel()->SetTag(2011);
 

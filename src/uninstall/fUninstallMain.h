@@ -3,28 +3,10 @@
 #include <cstdint>
 
 #include "comctrls.h"
+#include "control_ids.h"
 #include "extctrls.h"
 #include "form.h"
 #include "stdctrls.h"
-
-// Control ids of the main window, for programs that drive it from outside.
-enum UninstallControlId {
-  idUnHead = 1200,
-  idUnStepDisplay,
-  idUnImageTrenner,
-  idUnPage1,
-  idUnIntro,
-  idUnPage2,
-  idUnFortschritt,
-  idUnFortschrittBar,
-  idUnResult,
-  idUnButtonTrenner,
-  idUnButtons,
-  idUnBack,
-  idUnWeiter,
-  idUnAbbrechen,
-  idUnStatusBar,
-};
 
 class TfmSetupMain : public TForm {
  public:

@@ -47,7 +47,7 @@ void UninstallForm::WatchDialog(int generation) {
     if (generation != testGeneration) return;
     // A showing is unanswered while its modal result is none: an answer's click is posted, so it
     // is handled before this timer can come round again.
-    if (fmMyDialog && fmMyDialog->InModalLoop() && IsWindowVisible(fmMyDialog->Handle()) &&
+    if (fmMyDialog && IsWindowVisible(fmMyDialog->Handle()) &&
         fmMyDialog->ModalResult() == mrNone) {
       questions.push_back({fmMyDialog->Caption(), fmMyDialog->Label1->Caption()});
       Pending next{&TfmMyDialog::btAbort, nullptr};
