@@ -13,7 +13,6 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 runs=${1:-3}
 work="$root/build/bench"
-password="kUrVaTiNoSe"
 mkdir -p "$work"
 
 scripts/bootstrap.sh
@@ -32,6 +31,9 @@ cmake --build --preset win64 -j2 --target zv_extract_bench zv_install_bench Setu
 bench_exe="$root/build/win64/bench/archive/zv_extract_bench.exe"
 install_bench_exe="$root/build/win64/bench/install/zv_install_bench.exe"
 setup_exe="$root/build/win64/src/setup/Setup.exe"
+# The archive password is a build setting: the one this build tree was configured with.
+password="$(sed -n 's/^ZV_ARCHIVE_PASSWORD:[A-Z]*=//p' build/win64/CMakeCache.txt)"
+[ -n "$password" ] || { echo "bench: ZV_ARCHIVE_PASSWORD not found in build/win64/CMakeCache.txt" >&2; exit 1; }
 
 # 7-Zip's Windows command-line build, from the npm package 7zip-bin.
 sevenza="$work/npm/node_modules/7zip-bin/win/x64/7za.exe"

@@ -1,0 +1,252 @@
+// The shipped 32-bit programs checked as files, and the package that make-package.sh writes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pe_image.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSource = ZV_SOURCE_DIR;
+const fs::path kWin32 = ZV_WIN32_BUILD;
+const fs::path kLngtool = LNGTOOL_PROGRAM;
+
+std::vector<uint8_t> ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+struct ShellRun {
+  int code;
+  std::string output;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+ShellRun Shell(const std::string& command) {
+  ShellRun r{-1, ""};
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// A program not built yet is a failure, except for one whose sources are not in the tree yet.
+void RequireProgram(const fs::path& exe, const char* sourceFolder) {
+  if (!fs::exists(kSource / "src" / sourceFolder)) GTEST_SKIP() << "src/" << sourceFolder << " is not in the tree yet";
+  ASSERT_TRUE(fs::exists(exe)) << exe << " not built (scripts/build.sh builds it)";
+}
+#define REQUIRE_PROGRAM(exe, folder)                                         \
+  do {                                                                       \
+    RequireProgram(exe, folder);                                             \
+    if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) return; \
+  } while (0)
+
+struct Program {
+  const char* file;
+  const char* sourceFolder;
+};
+const Program kPrograms[] = {{"src/setup/Setup.exe", "setup"}, {"src/uninstall/uninstall.exe", "uninstall"}};
+
+// Windows' own DLLs. The C runtime of mingw is msvcrt.dll, which Windows carries; the UCRT
+// arrives through api-ms-win-crt-* sets. Anything else would have to travel with the program.
+bool IsSystemDll(const std::string& name) {
+  static const char* const kSystem[] = {"kernel32.dll", "user32.dll",   "gdi32.dll",   "advapi32.dll",
+                                        "shell32.dll",  "ole32.dll",    "oleaut32.dll", "comctl32.dll",
+                                        "comdlg32.dll", "shlwapi.dll",  "msvcrt.dll",  "windowscodecs.dll",
+                                        "uxtheme.dll"};
+  const std::string n = Lower(name);
+  if (n.rfind("api-ms-win-crt-", 0) == 0) return true;
+  return std::find(std::begin(kSystem), std::end(kSystem), n) != std::end(kSystem);
+}
+
+class ShippedProgram : public ::testing::TestWithParam<Program> {};
+
+TEST_P(ShippedProgram, IsA32BitGuiProgramWithOnlySystemImports) {
+  const fs::path exe = kWin32 / GetParam().file;
+  REQUIRE_PROGRAM(exe, GetParam().sourceFolder);
+  const PeImage img = ReadPeImage(ReadBytes(exe));
+  EXPECT_EQ(img.machine, 0x14c) << "not i386";
+  EXPECT_EQ(img.magic, 0x10b) << "not PE32";
+  EXPECT_EQ(img.subsystem, 2) << "not a GUI program";
+  ASSERT_FALSE(img.imports.empty());
+  for (const std::string& dll : img.imports) {
+    EXPECT_TRUE(IsSystemDll(dll)) << "imports " << dll << ", which Windows does not carry";
+    // Loaded at run time from System32 instead, so that no copy beside the program is used.
+    EXPECT_NE(Lower(dll), "version.dll") << "version.dll imported statically";
+  }
+}
+
+TEST_P(ShippedProgram, CarriesManifestIconAndVersion) {
+  const fs::path exe = kWin32 / GetParam().file;
+  REQUIRE_PROGRAM(exe, GetParam().sourceFolder);
+  PeImage img = ReadPeImage(ReadBytes(exe));
+  ASSERT_EQ(img.resources[24].size(), 1u) << "one manifest";
+  const std::string manifest(img.resources[24][0].begin(), img.resources[24][0].end());
+  EXPECT_NE(manifest.find("level=\"requireAdministrator\""), std::string::npos);
+  const size_t cc = manifest.find("Microsoft.Windows.Common-Controls");
+  ASSERT_NE(cc, std::string::npos);
+  EXPECT_NE(manifest.find("version=\"6.0.0.0\"", cc), std::string::npos);
+  EXPECT_FALSE(img.resources[14].empty()) << "no icon group";
+  EXPECT_FALSE(img.resources[3].empty()) << "no icon";
+  ASSERT_EQ(img.resources[16].size(), 1u) << "one version resource";
+  EXPECT_EQ(VersionString(img.resources[16][0], "040904E4", "FileVersion"), "1.2.2.55");
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, ShippedProgram, ::testing::ValuesIn(kPrograms),
+                         [](const auto& info) { return std::string(info.param.sourceFolder); });
+
+TEST(PeImage, RefusesTruncatedAndForeignFiles) {
+  const fs::path exe = kWin32 / "src/setup/Setup.exe";
+  REQUIRE_PROGRAM(exe, "setup");
+  std::vector<uint8_t> bytes = ReadBytes(exe);
+  EXPECT_NO_THROW(ReadPeImage(bytes));
+  EXPECT_THROW(ReadPeImage(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 200)), std::runtime_error);
+  EXPECT_THROW(ReadPeImage(ReadBytes(kLngtool)), std::runtime_error);  // an ELF file
+}
+
+// A package from a small product with a nested file and an empty folder.
+class Package : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_PROGRAM(kWin32 / "src/setup/Setup.exe", "setup");
+    REQUIRE_PROGRAM(kWin32 / "src/uninstall/uninstall.exe", "uninstall");
+    dir_ = fs::temp_directory_path() / ("zv-package-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "product/data/levels");
+    fs::create_directories(dir_ / "product/saves");
+    std::ofstream(dir_ / "product/Zelvora.exe") << "game";
+    std::ofstream(dir_ / "product/data/levels/one.lvl") << "level one";
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  // Options come after --build and --lngtool, so a test can override either.
+  ShellRun Make(const std::string& product, const std::string& lang, const fs::path& out,
+                const std::string& options = "") const {
+    return Shell(Quote((kSource / "tools/package/make-package.sh").string()) + " --build " + Quote(kWin32.string()) +
+                 " --lngtool " + Quote(kLngtool.string()) + " " + options + " " + Quote(product) + " " +
+                 Quote(lang) + " " + Quote(out.string()));
+  }
+  std::string Password() const {
+    std::ifstream in(kWin32 / "CMakeCache.txt");
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("ZV_ARCHIVE_PASSWORD:", 0) == 0) return line.substr(line.find('=') + 1);
+    return "";
+  }
+  fs::path dir_;
+};
+
+// Non-blank lines of a catalogue text, as lngtool dump prints them.
+std::string CatalogueLines(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::string line, all;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    if (line.find_first_not_of(" \t") != std::string::npos) all += line + "\n";
+  }
+  return all;
+}
+
+TEST_F(Package, HoldsTheEditionsFilesAndLanguageBlocks) {
+  for (const std::string lang : {"de", "en"}) {
+    SCOPED_TRACE(lang);
+    const fs::path out = dir_ / ("dist-" + lang);
+    const ShellRun r = Make((dir_ / "product").string(), lang, out);
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Lizenzvertrag.rtf", "Readme.txt", "Setup.exe", "ZelvoraDemo.dat",
+                                               "uninstall.enu", "uninstall.exe"}));
+    for (const std::string prog : {"Setup", "uninstall"}) {
+      const ShellRun dump = Shell(Quote(kLngtool.string()) + " dump " + Quote((out / (prog + ".exe")).string()));
+      EXPECT_EQ(dump.code, 0) << dump.output;
+      EXPECT_EQ(dump.output, CatalogueLines(kSource / "assets/lang" / (Lower(prog) + "." + lang + ".txt")));
+    }
+    // The language block follows the image; the image itself is the build's.
+    const std::vector<uint8_t> built = ReadBytes(kWin32 / "src/setup/Setup.exe");
+    const std::vector<uint8_t> packed = ReadBytes(out / "Setup.exe");
+    ASSERT_GT(packed.size(), built.size());
+    EXPECT_TRUE(std::equal(built.begin(), built.end(), packed.begin()));
+    EXPECT_EQ(ReadBytes(out / "Readme.txt"), ReadBytes(kSource / "assets/package" / lang / "Readme.txt"));
+    EXPECT_EQ(ReadBytes(out / "Lizenzvertrag.rtf"),
+              ReadBytes(kSource / "assets/package" / lang / "Lizenzvertrag.rtf"));
+    const std::vector<uint8_t> enu = ReadBytes(out / "uninstall.enu");
+    ASSERT_GE(enu.size(), 4u);
+    EXPECT_EQ(enu[0], 0xFF);
+    EXPECT_EQ(enu[1], 0xFE);
+    EXPECT_EQ(enu[2], '0');  // "0000=..." in UTF-16LE
+    EXPECT_EQ(enu[3], 0);
+  }
+}
+
+TEST_F(Package, ArchiveHoldsTheProductUnderThePassword) {
+  const fs::path out = dir_ / "dist";
+  ASSERT_EQ(Make((dir_ / "product").string(), "de", out).code, 0);
+  const std::string archive = Quote((out / "ZelvoraDemo.dat").string());
+  const ShellRun list = Shell("unzip -Z1 " + archive + " | sort");
+  ASSERT_EQ(list.code, 0) << list.output;
+  EXPECT_EQ(list.output, "Zelvora.exe\ndata/\ndata/levels/\ndata/levels/one.lvl\nsaves/\n");
+  const ShellRun good = Shell("unzip -p -P " + Quote(Password()) + " " + archive + " data/levels/one.lvl");
+  EXPECT_EQ(good.code, 0);
+  EXPECT_EQ(good.output, "level one");
+  EXPECT_NE(Shell("unzip -t -P wrong-password " + archive).code, 0) << "entries not encrypted";
+}
+
+TEST_F(Package, BadInputFailsClearlyAndKeepsTheOldPackage) {
+  const fs::path out = dir_ / "dist";
+  ASSERT_EQ(Make((dir_ / "product").string(), "de", out).code, 0);
+  const std::vector<uint8_t> before = ReadBytes(out / "Setup.exe");
+  fs::create_directories(dir_ / "empty");
+  fs::create_directories(dir_ / "lang");
+  const std::string product = (dir_ / "product").string();
+  const struct {
+    std::string product, lang, options, message;
+  } cases[] = {
+      {(dir_ / "missing").string(), "de", "", "product folder not found"},
+      {(dir_ / "empty").string(), "de", "", "product folder is empty"},
+      {product, "fr", "", "language must be de or en"},
+      {product, "en", "--catalogues " + Quote((dir_ / "lang").string()), "setup.en.txt"},
+      {product, "en", "--edition " + Quote((dir_ / "empty").string()), "Lizenzvertrag.rtf"},
+      {product, "de", "--build " + Quote((dir_ / "empty").string()), "program not found"},
+      {product, "de", "--lngtool " + Quote((dir_ / "missing").string()), "lngtool not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ShellRun r = Make(c.product, c.lang, out, c.options);
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_EQ(ReadBytes(out / "Setup.exe"), before);
+  }
+  // Nothing half-written beside the package either.
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+}  // namespace
