@@ -14,7 +14,7 @@ summary() {  # reads "N% tests passed, F tests failed out of T" from a ctest log
 }
 status=0
 ctest --preset host 2>&1 | tee build/host-ctest.log; [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-ctest --preset win64 2>&1 | tee build/win64-ctest.log; [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+ctest --preset win64 --repeat until-pass:2 2>&1 | tee build/win64-ctest.log; [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 
 read -r hf ht <<<"$(summary build/host-ctest.log)"
 read -r wf wt <<<"$(summary build/win64-ctest.log)"

@@ -13,6 +13,7 @@ const wchar_t kProductKey[] = L"\\SOFTWARE\\Kalvex Media\\Zelvora Demo\\";
 const wchar_t kUninstallKey[] = L"\\SoftWare\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zelvora Demo\\";
 
 std::wstring Fixture(const std::wstring& name) { return ToWindowsPath(ZV_E2E_FIXTURES) + L"\\" + name; }
+std::wstring Catalogue(const std::wstring& name) { return ToWindowsPath(ZV_E2E_CATALOGUES) + L"\\" + name; }
 
 std::wstring CommonPrograms() {
   wchar_t path[MAX_PATH] = {};
@@ -264,4 +265,41 @@ TEST_F(SetupInstall, InstalledUninstallerTakesItAllBack) {
 }
 
 }  // namespace
+TEST_F(SetupInstall, PlantedVersionDllBesideSetupIsNotLoaded) {
+  UseArchive(L"full-zip.dat");
+  ASSERT_TRUE(CopyFileW(ProgramPath(L"zv_planted_version").c_str(), (package + L"\\version.dll").c_str(), FALSE));
+  StartAndGoToSettings();  // the welcome page shows the version read through System32's version.dll
+  EXPECT_FALSE(FileExists(package + L"\\version.dll.loaded"));
+  Control(idBtAbbrechen).Click();
+  PressButton(WaitDialog(*setup, L"ZvForm", std::wstring(L"Confirm")), L"&Yes");
+  ASSERT_TRUE(setup->WaitExit());
+}
+
+TEST_F(SetupInstall, EnglishBlockAppendedByTheToolTranslatesSetup) {
+  UseArchive(L"full-zip.dat");
+  LaunchOptions tool;
+  tool.program = ProgramPath(L"lngtool");
+  tool.arguments = {L"append", Catalogue(L"setup.en.txt"), package + L"\\Setup.exe"};
+  Process& append = Start(tool);
+  ASSERT_EQ(append.WaitExit(), std::optional<DWORD>(0));
+
+  LaunchOptions options;
+  options.program = package + L"\\Setup.exe";
+  options.environment[L"ProgramFiles"] = programFiles;
+  setup = &Start(options);
+  main = WaitMainWindow(*setup, L"", std::wstring(L"Zelvora Demo - Setup"));
+  Control(idLaStepDisplay).WaitText(L"Welcome");
+  EXPECT_EQ(Control(idStIntro).Text(), L"This program installs\n\r\"Zelvora Demo\" on your computer");
+  EXPECT_EQ(Control(idStVersion).Text(), L"Version 1.0 (1.2.2.55)");
+  EXPECT_EQ(Control(idBtWeiter).Text(), L"&Next");
+  EXPECT_EQ(Control(idBtAbbrechen).Text(), L"&Cancel");
+  Screenshot(main, L"welcome-english");
+  Control(idBtWeiter).Click();
+  Control(idLaStepDisplay).WaitText(L"License agreement");
+  EXPECT_EQ(Control(idRbAccept).Text(), L"I accept the license agreement");
+  Control(idBtAbbrechen).Click();
+  PressButton(WaitDialog(*setup, L"ZvForm", std::wstring(L"Confirm")), L"&Yes");
+  ASSERT_TRUE(setup->WaitExit());
+}
+
 }  // namespace zv::e2e
