@@ -5,6 +5,7 @@
 
 #include "errors.h"
 #include "form.h"
+#include "probe.h"
 #include "textutil.h"
 
 TApplication Application;
@@ -77,18 +78,7 @@ void TApplication::Terminate() { PostQuitMessage(0); }
 
 HWND TApplication::Handle() const { return mainForm_ ? mainForm_->Handle() : nullptr; }
 
-std::wstring TApplication::ExeName() const {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-    if (n == 0) return std::wstring();
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
+std::wstring TApplication::ExeName() const { return ModulePath(); }
 
 std::wstring TApplication::Title() const {
   if (!title_.empty()) return title_;

@@ -12,6 +12,8 @@ std::wstring& ProgramDirValue() {
   return dir;
 }
 
+}  // namespace
+
 // The path of the running program file. Taken from the loader rather than from argument 0 of
 // the command line: Windows starts the registered uninstaller with its path unquoted, so a
 // folder with blanks would cut argument 0 at the first blank, and a program started by a bare
@@ -28,8 +30,6 @@ std::wstring ModulePath() {
     path.resize(path.size() * 2);
   }
 }
-
-}  // namespace
 
 bool ProbeWindows() {
   ProgramDirValue() = ExtractFilePath(ModulePath());
