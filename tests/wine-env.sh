@@ -3,7 +3,8 @@
 # DISPLAY when set, otherwise one Xvfb per prefix that stays up until wine-stop.sh ends it.
 export WINEPREFIX="${ZV_WINEPREFIX:-$ZV_BUILD_ROOT/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# winemenubuilder would turn every link into a Linux menu entry or desktop file in the home folder.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}"
 export WINEARCH=win64
 # Code page 1252 and a stable locale, whatever the caller's environment says.
 export LANG=C.UTF-8
