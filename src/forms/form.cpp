@@ -274,3 +274,12 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
   }
   return TWinControl::WndProc(msg, wp, lp);
 }
+
+void TForm::SetIconResource(const wchar_t* name) {
+  const HINSTANCE module = GetModuleHandleW(nullptr);
+  if (HANDLE big = LoadImageW(module, name, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED))
+    SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  if (HANDLE small = LoadImageW(module, name, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                GetSystemMetrics(SM_CYSMICON), LR_SHARED))
+    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+}

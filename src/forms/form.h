@@ -63,6 +63,8 @@ class TForm : public TWinControl {
   void SetClientHeight(int height);
   TWindowState WindowState() const { return windowState_; }
   void SetWindowState(TWindowState state);
+  // Gives the window the program's icon resource Name, in the large and the small size.
+  void SetIconResource(const wchar_t* name);
 
   bool ShowHint() const { return showHint_; }
   // Registers or refreshes the tooltip of Control from its hint.

@@ -8,21 +8,21 @@ COLORREF ColorToRGB(TColor color) {
   return static_cast<COLORREF>(color) & 0xFFFFFF;
 }
 
-HFONT GetSharedFont(const FontSpec& spec) {
+HFONT GetSharedFont(const FontSpec& wanted) {
   using Key = std::tuple<std::wstring, int, bool>;
   static std::map<Key, UniqueFont> fonts;
-  const Key key{spec.name, spec.height, spec.bold};
+  const Key key{wanted.name, wanted.height, wanted.bold};
   auto it = fonts.find(key);
   if (it != fonts.end()) return it->second.get();
   LOGFONTW lf = {};
-  lf.lfHeight = spec.height;
-  lf.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
+  lf.lfHeight = wanted.height;
+  lf.lfWeight = wanted.bold ? FW_BOLD : FW_NORMAL;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
   lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   lf.lfQuality = DEFAULT_QUALITY;
   lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-  lstrcpynW(lf.lfFaceName, spec.name.c_str(), LF_FACESIZE);
+  lstrcpynW(lf.lfFaceName, wanted.name.c_str(), LF_FACESIZE);
   HFONT font = CreateFontIndirectW(&lf);
   if (!font) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   fonts.emplace(key, UniqueFont(font));

@@ -34,7 +34,7 @@ struct FontSpec {
 
 // Shared fonts: one HFONT per distinct name, height and weight, kept until the process ends,
 // so that controls can hand them to their windows without owning them.
-HFONT GetSharedFont(const FontSpec& spec);
+HFONT GetSharedFont(const FontSpec& wanted);
 
 struct GdiObjectDeleter {
   void operator()(void* h) const { if (h) DeleteObject(static_cast<HGDIOBJ>(h)); }

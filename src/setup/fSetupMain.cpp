@@ -200,14 +200,7 @@ TfmSetupMain::TfmSetupMain() : TForm(MainFormArgs()) {
   LoadBuiltInTexts();
   imTop->LoadFromResource(L"BANNER");
   imLeft->LoadFromResource(L"SIDE");
-  if (HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kMainIcon), IMAGE_ICON,
-                                                 0, 0, LR_DEFAULTSIZE | LR_SHARED))) {
-    SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  }
-  if (HICON small = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kMainIcon),
-                                                  IMAGE_ICON, 16, 16, LR_SHARED))) {
-    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-  }
+  SetIconResource(MAKEINTRESOURCEW(kMainIcon));
 
   OnCreate = [this](TComponent* s) { FormCreate(s); };
   OnShow = [this](TComponent* s) { FormShow(s); };

@@ -124,11 +124,7 @@ TfmSetupMain::TfmSetupMain() : TForm(MainFormArgs()) {
                            TStatusPanel{50, TAlignment::taCenter, L""}});
 
   // The window's icon, in the title bar and on the task bar button.
-  const HINSTANCE module = GetModuleHandleW(nullptr);
-  if (HICON big = LoadIconW(module, L"MAINICON")) SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  if (HANDLE small = LoadImageW(module, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                GetSystemMetrics(SM_CYSMICON), LR_SHARED))
-    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  SetIconResource(L"MAINICON");
 
   OnCreate = [this](TComponent* s) { FormCreate(s); };
   OnShow = [this](TComponent* s) { FormShow(s); };
