@@ -5,13 +5,14 @@
 # Then the installation: Setup.exe's run on the same archive (timed by the driver from the press
 # of "&Fertigstellen" to the result text) against an NSIS installer of the same payload (zlib,
 # amd64-unicode, silent), with Setup's ratios to 7za, NSIS and unzip and its peak working set.
-#   bench/run.sh [runs]      (default 3 runs each; the best run counts)
+#   bench/run.sh [runs] [sets]   (default 3 runs each, the best counts; sets "mixed small" by default)
 # Everything it makes lives in build/bench (payloads, archives, a Wine prefix, the npm scratch).
 # The machine should be otherwise idle: the figures are wall times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 runs=${1:-3}
+sets=${2:-mixed small}
 work="$root/build/bench"
 mkdir -p "$work"
 
@@ -131,7 +132,7 @@ measure() {  # measure <label> <command...>: best wall time of $runs runs into $
   done
 }
 
-for set in mixed small; do
+for set in $sets; do
   archive="$work/$set.zip"
   files=$(find "$work/$set" -type f | wc -l)
   mib=$(du -sm --apparent-size "$work/$set" | cut -f1)

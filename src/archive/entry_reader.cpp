@@ -3,6 +3,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "zip_crypto.h"
 #include "zip_directory.h"
@@ -98,7 +102,128 @@ class CheckedOutput {
   uint32_t crc_ = 0;
 };
 
+// The next block of an entry's compressed bytes, decrypted; an empty block at the end. A block
+// stays valid until the next one is asked for.
+struct Block {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+};
+
 }  // namespace
+
+// Reads and decrypts the blocks of one entry on a second thread while the caller inflates,
+// checks and writes the block before. The decryption's key schedule is strictly serial, byte by
+// byte, so on large entries it would otherwise decide the time alone. One thread for the
+// reader's life, a ring of a few blocks: memory stays fixed.
+class EntryReader::ReadAhead {
+ public:
+  static constexpr size_t kSlots = 3;
+
+  ReadAhead() {
+    for (auto& slot : slots_) slot.resize(kBlockSize);
+    worker_ = std::thread([this] { Work(); });
+  }
+  ~ReadAhead() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+  }
+
+  // Starts on an entry; Input and Decryptor (may be null) are used until End.
+  void Begin(BlockInput& input, ZipDecryptor* decryptor) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    input_ = &input;
+    decryptor_ = decryptor;
+    head_ = filled_ = 0;
+    holding_ = done_ = stop_ = false;
+    failure_.reset();
+    active_ = true;
+    changed_.notify_all();
+  }
+
+  // The next block in order. A read failure is thrown once the blocks before it are taken.
+  Block Next() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (holding_) {
+      head_ = (head_ + 1) % kSlots;
+      --filled_;
+      holding_ = false;
+      changed_.notify_all();
+    }
+    changed_.wait(lock, [this] { return filled_ > 0 || done_; });
+    if (filled_ > 0) {
+      holding_ = true;
+      return {slots_[head_].data(), sizes_[head_]};
+    }
+    if (failure_) throw *failure_;
+    return {};
+  }
+
+  // Ends the entry, also when the caller gives up early: once it returns, the worker no longer
+  // touches the input or the decryptor.
+  void End() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!active_) return;
+    stop_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return done_; });
+    active_ = false;
+  }
+
+ private:
+  void Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return quit_ || (active_ && !done_ && (stop_ || filled_ < kSlots)); });
+      if (quit_) return;
+      if (stop_) {
+        done_ = true;
+        changed_.notify_all();
+        continue;
+      }
+      const size_t slot = (head_ + filled_) % kSlots;
+      lock.unlock();
+      size_t n = 0;
+      std::optional<Failure> failure;
+      try {
+        if (input_->Remaining() > 0) {
+          n = input_->Read(slots_[slot].data(), kBlockSize);
+          if (decryptor_) decryptor_->Decrypt(slots_[slot].data(), n);
+        }
+      } catch (const Failure& f) {
+        failure = f;
+      } catch (...) {
+        failure = Failure{ZipStatus::ReadError, L"Unerwarteter Fehler beim Lesen des Archivs."};
+      }
+      lock.lock();
+      if (failure) {
+        failure_ = std::move(failure);
+        done_ = true;
+      } else if (n == 0) {
+        done_ = true;
+      } else {
+        sizes_[slot] = n;
+        ++filled_;
+      }
+      changed_.notify_all();
+    }
+  }
+
+  std::vector<uint8_t> slots_[kSlots];
+  size_t sizes_[kSlots] = {};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread worker_;
+  // Guarded by mutex_.
+  BlockInput* input_ = nullptr;
+  ZipDecryptor* decryptor_ = nullptr;
+  size_t head_ = 0, filled_ = 0;
+  bool holding_ = false, active_ = false, done_ = false, stop_ = false, quit_ = false;
+  std::optional<Failure> failure_;
+};
 
 EntryReader::EntryReader() : in_(kBlockSize), out_(kBlockSize), inflater_(new Inflater) {}
 EntryReader::~EntryReader() = default;
@@ -158,13 +283,32 @@ ZipResult EntryReader::ReadData(ByteSource& source, const ZipEntry& entry, const
   }
 
   CheckedOutput output(sink, entry);
-  if (entry.method == kMethodStored) {
-    if (input.Remaining() != entry.uncompressedSize) throw output.SizeFailure(input.Remaining());
-    while (input.Remaining() > 0) {
-      const size_t n = input.Read(in_.data(), in_.size());
-      if (decryptor) decryptor->Decrypt(in_.data(), n);
-      output.Write(in_.data(), n);
+  if (entry.method == kMethodStored && input.Remaining() != entry.uncompressedSize)
+    throw output.SizeFailure(input.Remaining());
+
+  // An entry of more than one block is read ahead on the second thread; a smaller one has
+  // nothing to overlap with and stays on this thread.
+  struct EndReadAhead {
+    ReadAhead* readAhead;
+    ~EndReadAhead() {
+      if (readAhead) readAhead->End();
     }
+  } endReadAhead{nullptr};
+  if (input.Remaining() > kBlockSize) {
+    if (!readAhead_) readAhead_ = std::make_unique<ReadAhead>();
+    readAhead_->Begin(input, decryptor.get());
+    endReadAhead.readAhead = readAhead_.get();
+  }
+  const auto next = [&]() -> Block {
+    if (endReadAhead.readAhead) return readAhead_->Next();
+    if (input.Remaining() == 0) return {};
+    const size_t n = input.Read(in_.data(), in_.size());
+    if (decryptor) decryptor->Decrypt(in_.data(), n);
+    return {in_.data(), n};
+  };
+
+  if (entry.method == kMethodStored) {
+    for (Block block = next(); block.size > 0; block = next()) output.Write(block.data, block.size);
     output.Finish(encrypted);
     return ZipResult::Success();
   }
@@ -175,19 +319,20 @@ ZipResult EntryReader::ReadData(ByteSource& source, const ZipEntry& entry, const
   const std::wstring dataError = L"Die Daten von " + Quoted(name) +
                                  (encrypted ? L" lassen sich nicht entpacken: falsches Passwort oder beschädigte Daten."
                                             : L" sind beschädigt und lassen sich nicht entpacken.");
+  bool inputLeft = true;
   for (;;) {
-    if (z.avail_in == 0 && input.Remaining() > 0) {
-      const size_t n = input.Read(in_.data(), in_.size());
-      if (decryptor) decryptor->Decrypt(in_.data(), n);
-      z.next_in = in_.data();
-      z.avail_in = uInt(n);
+    if (z.avail_in == 0 && inputLeft) {
+      const Block block = next();
+      inputLeft = block.size > 0;
+      z.next_in = const_cast<uint8_t*>(block.data);
+      z.avail_in = uInt(block.size);
     }
     z.next_out = out_.data();
     z.avail_out = uInt(out_.size());
     const int rc = inflate(&z, Z_NO_FLUSH);
     output.Write(out_.data(), out_.size() - z.avail_out);
     if (rc == Z_STREAM_END) break;
-    if (rc == Z_BUF_ERROR && z.avail_in == 0 && input.Remaining() == 0)
+    if (rc == Z_BUF_ERROR && z.avail_in == 0 && !inputLeft)
       throw Failure{ZipStatus::DataError, dataError};  // the stream ends before its last block
     if (rc != Z_OK && rc != Z_BUF_ERROR) throw Failure{ZipStatus::DataError, dataError};
   }

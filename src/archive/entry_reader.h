@@ -1,6 +1,7 @@
 // Streams one entry's data: reads its compressed bytes in fixed-size blocks, decrypts them in
-// place, inflates from that buffer and checks size and CRC. Memory stays at two blocks and one
-// inflate state however large the entry is.
+// place, inflates from that buffer and checks size and CRC. An entry of more than one block is
+// read and decrypted a few blocks ahead on a second thread. Memory stays at a handful of blocks
+// and one inflate state however large the entry is.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -35,8 +36,10 @@ class EntryReader {
 
  private:
   struct Inflater;
+  class ReadAhead;
   ZipResult ReadData(ByteSource& source, const ZipEntry& entry, const std::string& password,
                      DataSink& sink);
   std::vector<uint8_t> in_, out_;
   std::unique_ptr<Inflater> inflater_;
+  std::unique_ptr<ReadAhead> readAhead_;  // started with the first entry of more than one block
 };

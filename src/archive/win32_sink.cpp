@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "win32_files.h"
 #include "zip_directory.h"
@@ -36,7 +38,8 @@ class Win32PendingFile : public PendingFile {
       wchar_t unique[40];
       wsprintfW(unique, L".zv%lx-%x.part", GetCurrentProcessId(), ++counter);
       temp_ = dir + unique;
-      handle_ = CreateFileW(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+      // DELETE: the finished file is renamed through this handle, without opening it again.
+      handle_ = CreateFileW(temp_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
       if (handle_ != INVALID_HANDLE_VALUE) break;
       const DWORD error = GetLastError();
@@ -62,31 +65,53 @@ class Win32PendingFile : public PendingFile {
   void Commit(const EntryTime& time) override {
     FILETIME modified;
     if (ToFileTime(time, modified)) SetFileTime(handle_, nullptr, nullptr, &modified);
+    if (RenameOpenFile()) {
+      temp_.clear();
+      const BOOL closed = CloseHandle(handle_);
+      handle_ = INVALID_HANDLE_VALUE;
+      if (!closed) Fail(L"lässt sich nicht schreiben", GetLastError());
+      return;
+    }
+    DWORD error = GetLastError();
     const BOOL closed = CloseHandle(handle_);
     handle_ = INVALID_HANDLE_VALUE;
     if (!closed) Fail(L"lässt sich nicht schreiben", GetLastError());
-    if (!MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      DWORD error = GetLastError();
-      // A read-only file is replaced all the same, as overwriting means.
-      const DWORD attributes = GetFileAttributesW(target_.c_str());
-      if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
-          (attributes & FILE_ATTRIBUTE_READONLY) &&
-          SetFileAttributesW(target_.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY))) {
-        if (MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-          temp_.clear();
-          return;
-        }
-        error = GetLastError();
-        SetFileAttributesW(target_.c_str(), attributes);
-      }
-      Fail(L"lässt sich nicht ersetzen", error);
+    if (MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      temp_.clear();
+      return;
     }
-    temp_.clear();
+    error = GetLastError();
+    // A read-only file is replaced all the same, as overwriting means.
+    const DWORD attributes = GetFileAttributesW(target_.c_str());
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_READONLY) &&
+        SetFileAttributesW(target_.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY))) {
+      if (MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        temp_.clear();
+        return;
+      }
+      error = GetLastError();
+      SetFileAttributesW(target_.c_str(), attributes);
+    }
+    Fail(L"lässt sich nicht ersetzen", error);
   }
 
   const std::wstring& TargetPath() const override { return target_; }
 
  private:
+  // Renames the open temporary file over the target: one call, where closing it and renaming it
+  // by name would open it again (each a round trip to Wine's server).
+  bool RenameOpenFile() {
+    const size_t bytes = offsetof(FILE_RENAME_INFO, FileName) + (target_.size() + 1) * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(bytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = DWORD(target_.size() * sizeof(wchar_t));
+    std::copy(target_.begin(), target_.end(), info->FileName);
+    info->FileName[target_.size()] = L'\0';
+    return SetFileInformationByHandle(handle_, FileRenameInfo, info, DWORD(bytes)) != FALSE;
+  }
   [[noreturn]] void Fail(const wchar_t* what, DWORD error) {
     const std::wstring text = L"Die Datei " + Quoted(target_) + L" " + what + L": " + Win32ErrorText(error);
     Discard();

@@ -40,22 +40,32 @@ class Win32Source : public ByteSource {
   uint64_t Size() const override { return size_; }
   const std::wstring& Name() const override { return name_; }
 
+  // Plain reads from the handle's own position, moved only when a read does not continue the last
+  // one: a read with an OVERLAPPED offset costs Wine a round trip to its server each time.
   size_t ReadAt(uint64_t offset, void* buffer, size_t length) override {
+    if (offset != position_) {
+      LARGE_INTEGER to;
+      to.QuadPart = LONGLONG(offset);
+      if (offset > uint64_t(INT64_MAX) || !SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN)) {
+        const DWORD error = offset > uint64_t(INT64_MAX) ? DWORD(ERROR_NEGATIVE_SEEK) : GetLastError();
+        position_ = UINT64_MAX;
+        throw ArchiveIoError(L"Lesefehler im Archiv " + Quoted(name_) + L": " + Win32ErrorText(error));
+      }
+      position_ = offset;
+    }
     size_t done = 0;
     while (done < length) {
-      const uint64_t at = offset + done;
-      OVERLAPPED position{};
-      position.Offset = DWORD(at);
-      position.OffsetHigh = DWORD(at >> 32);
       const DWORD want = DWORD(std::min<size_t>(length - done, 1u << 30));
       DWORD got = 0;
-      if (!ReadFile(handle_, static_cast<char*>(buffer) + done, want, &got, &position)) {
+      if (!ReadFile(handle_, static_cast<char*>(buffer) + done, want, &got, nullptr)) {
         const DWORD error = GetLastError();
+        position_ = UINT64_MAX;  // unknown after a failed read
         if (error == ERROR_HANDLE_EOF) break;
         throw ArchiveIoError(L"Lesefehler im Archiv " + Quoted(name_) + L": " + Win32ErrorText(error));
       }
       if (got == 0) break;
       done += got;
+      position_ += got;
     }
     return done;
   }
@@ -64,6 +74,7 @@ class Win32Source : public ByteSource {
   std::wstring name_;
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   uint64_t size_ = 0;
+  uint64_t position_ = 0;
 };
 
 }  // namespace

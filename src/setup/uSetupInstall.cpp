@@ -20,7 +20,13 @@ class TSetupInstallView : public InstallView {
   void SetDestinationFolder(const std::wstring& folder) override { f_.LeDestination->SetText(folder); }
   void SetProgressLabel(const std::wstring& text) override { f_.leFortschritt->EditLabel()->SetCaption(text); }
   void SetProgressText(const std::wstring& text) override { f_.leFortschritt->SetText(text); }
-  void SetProgressPosition(int percent) override { f_.pgFortschritt->SetPosition(percent); }
+  // Most entries leave the bar where it is; a message to the bar costs Wine a round trip to its
+  // server (the subclassed control's lookup), so only a change is sent.
+  void SetProgressPosition(int percent) override {
+    if (percent == shownPercent_) return;
+    f_.pgFortschritt->SetPosition(percent);
+    shownPercent_ = percent;
+  }
   void SetResult(const std::wstring& text, COLORREF color, bool bold) override {
     FontSpec font = f_.laSetupRslt->Font();
     font.color = static_cast<TColor>(color);
@@ -45,6 +51,7 @@ class TSetupInstallView : public InstallView {
 
  private:
   TfmSetupMain& f_;
+  int shownPercent_ = -1;
 };
 
 }  // namespace

@@ -42,6 +42,8 @@ Bytes PatchCentral32(Bytes b, size_t field, uint32_t value) {
 
 const std::string kText = MakeBytes(120 * 1024, 11, true);
 const std::string kNoise = MakeBytes(90 * 1024, 12, false);
+// Several blocks: read and decrypted ahead while the blocks before them are checked.
+const std::string kLargeNoise = MakeBytes(900 * 1024, 13, false);
 
 BuildEntry Stored(const std::string& data) { return BuildEntry{"data/target.bin", data}; }
 BuildEntry Deflated(const std::string& data) {
@@ -82,6 +84,18 @@ const FailureCase kFailures[] = {
        return Flip(b, b.size() / 2);
      },
      "", {ZipStatus::CrcMismatch, ZipStatus::DataError, ZipStatus::SizeMismatch}},
+    {"flipped_encrypted_byte_last_block",
+     [] {
+       const Bytes b = ToolArchive("zip -q -r -0 -P pw \"$A\" .", kLargeNoise);
+       return Flip(b, Find(b, "PK\x01\x02") - 1000);
+     },
+     "pw", {ZipStatus::CrcMismatch}},
+    {"flipped_deflated_encrypted_byte_later_block",
+     [] {
+       const Bytes b = ToolArchive("zip -q -r -9 -P pw \"$A\" .", kLargeNoise + kText);
+       return Flip(b, b.size() * 4 / 5);
+     },
+     "pw", {ZipStatus::CrcMismatch, ZipStatus::DataError, ZipStatus::SizeMismatch}},
     {"bzip2_method", [] { return ToolArchive("zip -q -r -Z bzip2 \"$A\" .", kText); }, "",
      {ZipStatus::UnsupportedMethod}},
     {"aes_7z", [] { return ToolArchive("7z a -tzip -ppw -mem=AES256 -bso0 -bsp0 \"$A\" .", kText); }, "pw",
@@ -255,6 +269,68 @@ TEST(ArchiveWriteFailure, FullDiskAndRefusedRenameGiveWriteErrorWithSystemText) 
     EXPECT_NE(WideToUtf8(r.message).find(c.text), std::string::npos) << WideToUtf8(r.message);
     EXPECT_EQ(files.commits, 0);
     EXPECT_EQ(files.discarded, 1);
+  }
+}
+
+// Refuses reads that touch one offset, as a disk with a bad sector does.
+class BadSectorSource : public MemorySource {
+ public:
+  BadSectorSource(Bytes bytes, uint64_t bad) : MemorySource(std::move(bytes)), bad_(bad) {}
+  size_t ReadAt(uint64_t offset, void* buffer, size_t length) override {
+    if (offset <= bad_ && bad_ < offset + length) throw ArchiveIoError(L"E/A-Fehler auf dem Datenträger");
+    return MemorySource::ReadAt(offset, buffer, length);
+  }
+
+ private:
+  uint64_t bad_;
+};
+
+class SinkFullAfter : public MemorySink {
+ public:
+  explicit SinkFullAfter(size_t limit) : limit_(limit) {}
+  void Write(const uint8_t* p, size_t n) override {
+    if (data.size() + n > limit_) throw ArchiveIoError(L"Kein Platz mehr auf dem Datenträger");
+    MemorySink::Write(p, n);
+  }
+
+ private:
+  size_t limit_;
+};
+
+// An entry of several blocks that fails part-way (a read refused deep inside it, a sink that
+// fills up) ends with its cause and leaves the reader ready: the next large entry comes out whole.
+TEST(ReadAheadFailure, FailedLargeEntryLeavesTheNextOneIntact) {
+  const std::string first = MakeBytes(1200 * 1024, 21, false), second = MakeBytes(1100 * 1024, 22, true);
+  TempDir tmp;
+  WritePayload(tmp / "p", Payload{{{"a.bin", first}, {"b.bin", second}}, {}});
+  ASSERT_TRUE(Sh("cd '" + tmp / "p" + "' && zip -q -X -P pw '" + tmp / "a.zip" + "' a.bin b.bin"));
+  const Bytes archive = ReadBytes(tmp / "a.zip");
+  const uint64_t deepInFirst = Find(archive, "a.bin") + 900 * 1024;
+
+  const struct {
+    const char* label;
+    uint64_t badOffset;     // UINT64_MAX: the source reads everything
+    size_t sinkLimit;       // SIZE_MAX: the sink takes everything
+    ZipStatus status;
+    const char* text;
+  } cases[] = {
+      {"read refused in a later block", deepInFirst, SIZE_MAX, ZipStatus::ReadError, "E/A-Fehler"},
+      {"sink full after two blocks", UINT64_MAX, 600 * 1024, ZipStatus::WriteError, "Kein Platz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ZipArchive zip(PosixArchiveFiles());
+    ASSERT_TRUE(zip.Open(std::make_unique<BadSectorSource>(archive, c.badOffset)).ok());
+    ASSERT_EQ(zip.EntryName(0), L"a.bin");
+    SinkFullAfter failing(c.sinkLimit);
+    const ZipResult r = zip.ExtractTo(0, "pw", failing);
+    EXPECT_EQ(r.status, c.status) << WideToUtf8(r.message);
+    EXPECT_NE(WideToUtf8(r.message).find(c.text), std::string::npos) << WideToUtf8(r.message);
+
+    MemorySink whole;
+    const ZipResult next = zip.ExtractTo(1, "pw", whole);
+    ASSERT_TRUE(next.ok()) << WideToUtf8(next.message);
+    EXPECT_TRUE(whole.data == second);
   }
 }
 
