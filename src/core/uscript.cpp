@@ -1,5 +1,8 @@
 #include "uscript.h"
 
+#include <cwctype>
+#include <set>
+
 #include "textenv.h"
 
 namespace {
@@ -34,7 +37,41 @@ const WordEntry kWords[] = {
     {L"DelRen", ScriptCommand::DelRen},
 };
 
+ScriptCommand LineCommand(const std::wstring& line, std::wstring* firstField = nullptr) {
+  std::wstring rest = line, word;
+  SplitScriptField(rest, word);
+  if (firstField) SplitScriptField(rest, *firstField);
+  return MatchScriptWord(word);
+}
+
+// Paths as the file system compares them.
+std::wstring PathKey(std::wstring path) {
+  for (wchar_t& c : path) c = static_cast<wchar_t>(std::towupper(c));
+  return path;
+}
+
 }  // namespace
+
+void UninstallScript::FoldInEarlier(const StringList& earlier) {
+  if (lines_.empty() || earlier.size() < 2) return;
+  std::set<std::wstring> restoredEarlier;
+  StringList folded{lines_.front()};
+  for (size_t i = 1; i < earlier.size(); ++i) {
+    std::wstring installed;
+    const ScriptCommand command = LineCommand(earlier[i], &installed);
+    if (command == ScriptCommand::RmDir) folded.push_back(earlier[i]);
+    if (command == ScriptCommand::Move) restoredEarlier.insert(PathKey(installed));
+  }
+  for (size_t i = 1; i < lines_.size(); ++i) {
+    std::wstring installed;
+    if (LineCommand(lines_[i], &installed) == ScriptCommand::Move && restoredEarlier.count(PathKey(installed)))
+      continue;
+    folded.push_back(lines_[i]);
+  }
+  for (size_t i = 1; i < earlier.size(); ++i)
+    if (LineCommand(earlier[i]) != ScriptCommand::RmDir) folded.push_back(earlier[i]);
+  lines_ = std::move(folded);
+}
 
 bool UninstallScript::Append(const std::wstring& word, std::initializer_list<std::wstring> fields) {
   if (BreaksLine(word)) return false;

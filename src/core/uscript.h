@@ -19,6 +19,16 @@ class UninstallScript {
   void AppendHeader(const std::wstring& uninstallFolder);
   const StringList& Lines() const { return lines_; }
 
+  // Takes along the script of an earlier installation into the same folder that is still
+  // installed, so that one replay undoes both (this run's script would otherwise replace it and
+  // leave the earlier installation's files behind). Call once, after this run's last line.
+  // This run's lines are replayed first, then the earlier ones: files go back to what the earlier
+  // run found. The earlier rmDir lines go first, so its folders, the outer ones, are removed last.
+  // A Move line of this run for a file that an earlier Move line already restores is dropped:
+  // that backup slot holds the file from before the first installation, so this run's move did
+  // not happen, and replaying both would delete that file after restoring it.
+  void FoldInEarlier(const StringList& earlier);
+
  private:
   StringList lines_;
 };

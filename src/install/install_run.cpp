@@ -29,6 +29,8 @@ struct RunState {
   // Set once the run is about to change the destination; until then no script is saved, so an
   // earlier installation's script stays as it was.
   bool saveScript = false;
+  // The script of an earlier installation into this destination that is still installed.
+  StringList earlierScript;
 };
 
 std::wstring ErrorText(const std::exception_ptr& error) {
@@ -40,6 +42,22 @@ std::wstring ErrorText(const std::exception_ptr& error) {
     return Utf8ToWide(e.what());
   } catch (...) {
     return L"Unbekannter Fehler.";
+  }
+}
+
+// The earlier installation's script, when the product is registered as installed in this very
+// destination (after an uninstall its key is gone and its script would delete what is now the
+// user's). A script that cannot be read is left out, as the run would replace it anyway.
+StringList EarlierInstallationScript(const std::wstring& destination) {
+  if (CompareStringOrdinal(ReadRegString(ProductKey, L"InstallPath").c_str(), -1, destination.c_str(), -1, TRUE) !=
+      CSTR_EQUAL)
+    return {};
+  const std::wstring path = destination + UninstallFolderName + ScriptFileName;
+  if (!FileExists(path)) return {};
+  try {
+    return LoadUninstallScript(path);
+  } catch (const AppError&) {
+    return {};
   }
 }
 
@@ -105,6 +123,7 @@ void InstallSteps(InstallView& view, RunState& run) {
   // A damaged archive is reported like a missing one: nothing has been changed yet.
   if (!archive.Open(archivePath)) return;
   RequireRecordable(uninstallFolder);
+  run.earlierScript = EarlierInstallationScript(destination);
   run.saveScript = true;
   if (!DirectoryExists(uninstallFolder)) ForceDirectoriesLogged(uninstallFolder, &run.script);
 
@@ -130,6 +149,7 @@ void FinalStep(InstallView& view, RunState& run, bool pending) {
   std::exception_ptr saveError;
   if (run.saveScript) {
     try {
+      run.script.FoldInEarlier(run.earlierScript);
       SaveUninstallScript(run.destination + UninstallFolderName + ScriptFileName, run.script);
     } catch (...) {
       saveError = std::current_exception();

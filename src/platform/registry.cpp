@@ -75,6 +75,23 @@ void DeleteKeyTree(HKEY parent, const std::wstring& subKey) {
 
 }  // namespace
 
+std::wstring ReadRegString(const std::wstring& key, const std::wstring& name) {
+  RegKey k;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, RegSubKeyPath(key).c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY,
+                    k.put()) != ERROR_SUCCESS)
+    return std::wstring();
+  DWORD type = 0, size = 0;
+  if (RegQueryValueExW(k.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
+    return std::wstring();
+  std::vector<wchar_t> value(size / sizeof(wchar_t) + 1);
+  size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+  if (RegQueryValueExW(k.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) !=
+          ERROR_SUCCESS ||
+      type != REG_SZ)
+    return std::wstring();
+  return std::wstring(value.data(), wcsnlen(value.data(), size / sizeof(wchar_t)));
+}
+
 std::wstring RegSubKeyPath(const std::wstring& keyPath) {
   const size_t first = keyPath.find_first_not_of(L'\\');
   if (first == std::wstring::npos) return std::wstring();

@@ -24,6 +24,10 @@ void WriteRegDateTime(const std::wstring& key, const std::wstring& name, double 
 // backslashes only) is refused: nothing is deleted.
 void DeleteRegEntry(const std::wstring& key, const std::wstring& name, bool deleteKey);
 
+// A REG_SZ value below HKEY_LOCAL_MACHINE, read only; "" when the key or the value is missing,
+// cannot be read or is not a string.
+std::wstring ReadRegString(const std::wstring& key, const std::wstring& name);
+
 // Reads a string value the way an INI file is read from the registry: Key below Root is opened
 // with RegAccessMask and created when missing; Section below it only opened. Missing section,
 // value, or a value that is not a string give "".

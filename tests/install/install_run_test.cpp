@@ -326,6 +326,61 @@ TEST_F(InstallRun, ExistingFilesAreBackedUpOnce) {
   }
 }
 
+// A second installation into the same folder takes the first one's script along while the
+// product is registered there, so one uninstall takes both back; otherwise the script is new.
+TEST_F(InstallRun, SecondInstallationTakesTheStillInstalledFirstAlong) {
+  const struct {
+    const char* name;
+    const wchar_t* installPath;  // registered between the runs; null: key gone (uninstalled)
+    bool folded;
+  } cases[] = {
+      {"registered here", L"", true},
+      {"registered here in other case", L"upper", true},
+      {"registered elsewhere", L"C:\\Anderswo\\", false},
+      {"no longer registered", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    UseArchive(L"full-zip.dat");
+    RunInstallation(*view);
+    ASSERT_TRUE(view->Succeeded());
+    const std::vector<std::wstring> first = ScriptLines(ScriptPath());
+    std::vector<std::wstring> firstFolders, firstCommands;
+    for (size_t i = 1; i < first.size(); ++i)
+      (first[i].rfind(L"rmDir;", 0) == 0 ? firstFolders : firstCommands).push_back(first[i]);
+
+    if (!c.installPath) {
+      DeleteRegEntry(ProductKey, L"", true);
+    } else if (std::wstring(c.installPath) == L"upper") {
+      std::wstring upper = destination;
+      CharUpperW(&upper[0]);
+      WriteRegString(ProductKey, L"InstallPath", upper);
+    } else if (*c.installPath) {
+      WriteRegString(ProductKey, L"InstallPath", c.installPath);
+    }
+    view = std::make_unique<RecordingView>();
+    view->source = source;
+    view->destination = destination;
+    view->startMenu = menuRoot + L"Kalvex Media\\Zelvora Demo\\";
+    RunInstallation(*view);
+    ASSERT_TRUE(view->Succeeded());
+
+    const std::vector<std::wstring> second = ScriptLines(ScriptPath());
+    const std::vector<std::wstring> head(second.begin() + 1, second.begin() + 1 + firstFolders.size());
+    const std::vector<std::wstring> tail(second.end() - firstCommands.size(), second.end());
+    EXPECT_EQ(head == firstFolders && tail == firstCommands, c.folded);
+    // This run's own record: every product file was there and went into its backup slot.
+    EXPECT_NE(std::find(second.begin(), second.end(),
+                        L"Move;" + destination + L"readme.txt;" + destination + L"UnInstall\\readme.txt"),
+              second.end());
+    // Unfolded, nothing of the first record is left: all its folders were there already.
+    if (!c.folded)
+      for (const std::wstring& folder : firstFolders)
+        EXPECT_EQ(std::find(second.begin(), second.end(), folder), second.end()) << WideToUtf8(folder);
+  }
+}
+
 TEST_F(InstallRun, EmptyArchiveStillRegistersTheProduct) {
   UseArchive(L"empty.dat");
   RunInstallation(*view);

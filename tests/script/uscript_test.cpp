@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "uscript.h"
 
 namespace {
@@ -201,4 +203,112 @@ TEST(ScriptReplay, ProgressRoundsHalvesToEven) {
   EXPECT_EQ(ReplayProgressPercent(3, 40), 8);   // exactly 7.5
   EXPECT_EQ(ReplayProgressPercent(1, 3), 33);
   EXPECT_EQ(ReplayProgressPercent(199, 200), 100);  // 99.5 rounds to the even 100
+}
+
+TEST(ScriptFold, EarlierFoldersFirstThisRunNextEarlierCommandsLast) {
+  UninstallScript second;
+  second.AppendHeader(L"D\\UnInstall\\");
+  for (const wchar_t* line : {L"rmDir;D\\new\\", L"Move;d\\A.TXT;D\\UnInstall\\a.txt", L"Move;D\\b;D\\UnInstall\\b",
+                              L"Delete;D\\new\\c", L"DelRegKey;\\SOFTWARE\\K\\"}) {
+    std::wstring rest = line, word, field;
+    SplitScriptField(rest, word);
+    SplitScriptField(rest, field);
+    ASSERT_TRUE(rest.empty() ? second.Append(word, {field}) : second.Append(word, {field, rest}));
+  }
+  second.FoldInEarlier({L"D\\UnInstall\\", L"rmDir;D\\", L"Move;D\\a.txt;D\\UnInstall\\a.txt", L"Delete;D\\b",
+                        L"DelRegKey;\\SOFTWARE\\K\\"});
+  EXPECT_EQ(second.Lines(), (StringList{L"D\\UnInstall\\", L"rmDir;D\\", L"rmDir;D\\new\\", L"Move;D\\b;D\\UnInstall\\b",
+                                       L"Delete;D\\new\\c", L"DelRegKey;\\SOFTWARE\\K\\",
+                                       L"Move;D\\a.txt;D\\UnInstall\\a.txt", L"Delete;D\\b",
+                                       L"DelRegKey;\\SOFTWARE\\K\\"}));
+
+  // Nothing to take along: an empty or header-only earlier script.
+  for (const StringList& earlier : {StringList{}, StringList{L"D\\UnInstall\\"}}) {
+    UninstallScript run;
+    run.AppendHeader(L"D\\UnInstall\\");
+    ASSERT_TRUE(run.Append(L"Delete", {L"D\\x"}));
+    run.FoldInEarlier(earlier);
+    EXPECT_EQ(run.Lines(), (StringList{L"D\\UnInstall\\", L"Delete;D\\x"}));
+  }
+}
+
+namespace {
+
+// Files by path, and what installing and replaying do to them, for whole install-uninstall cycles.
+using Files = std::map<std::wstring, std::string>;
+
+class FileMachine : public ReplaySink {
+ public:
+  Files files;
+  void Progress(int, int) override {}
+  void Move(const std::wstring& installed, const std::wstring& backup) override {
+    files.erase(installed);
+    auto it = files.find(backup);
+    if (it == files.end()) return;
+    files[installed] = it->second;
+    files.erase(backup);
+  }
+  void Delete(const std::wstring& file) override { files.erase(file); }
+  void DeleteRegKey(const std::wstring&) override {}
+  void DelRen(const std::wstring&) override {}
+  void RemoveDir(const std::wstring&) override {}
+
+  // An installation into D: a present file goes to its backup slot unless that is taken.
+  UninstallScript Install(const Files& product) {
+    UninstallScript script;
+    script.AppendHeader(L"D\\U\\");
+    for (const auto& [name, bytes] : product) {
+      const std::wstring target = L"D\\" + name, backup = L"D\\U\\" + name;
+      if (files.count(target)) {
+        if (!files.count(backup)) Move(backup, target);
+        EXPECT_TRUE(script.Append(L"Move", {target, backup}));
+      } else {
+        EXPECT_TRUE(script.Append(L"Delete", {target}));
+      }
+      files[target] = bytes;
+    }
+    return script;
+  }
+};
+
+}  // namespace
+
+// Installations one after the other into the same folder, each script taking the one before
+// along, then one replay: the user's files are back as they were and no product file is left.
+TEST(ScriptFold, OneReplayAfterSeveralInstallationsRestoresTheUsersFiles) {
+  const Files v1{{L"a", "a1"}, {L"b", "b1"}, {L"c", "c1"}};
+  const Files v2{{L"a", "a2"}, {L"c", "c2"}, {L"d", "d2"}};  // b dropped, d new
+  const struct {
+    const char* name;
+    Files user;                      // before the first installation, below D
+    std::vector<Files> products;     // installed in this order
+    std::vector<std::wstring> gone;  // deleted by the user after the first installation
+    Files expected;                  // after the one replay
+  } cases[] = {
+      {"one installation", {{L"D\\a", "mine"}}, {v1}, {}, {{L"D\\a", "mine"}}},
+      {"same version twice", {{L"D\\a", "mine"}, {L"D\\x", "other"}}, {v1, v1}, {},
+       {{L"D\\a", "mine"}, {L"D\\x", "other"}}},
+      {"newer version over older", {{L"D\\a", "mine"}, {L"D\\d", "my d"}}, {v1, v2}, {},
+       {{L"D\\a", "mine"}, {L"D\\d", "my d"}}},
+      {"three installations", {{L"D\\b", "my b"}}, {v1, v2, v1}, {}, {{L"D\\b", "my b"}}},
+      {"installed files deleted in between", {{L"D\\a", "mine"}}, {v1, v2}, {L"D\\a", L"D\\c"},
+       {{L"D\\a", "mine"}}},
+      // The user gave the backup up; the second run's move did happen, but the line that records it
+      // cannot tell, so the first run's copy stays. A leftover, but nothing of the user's is lost.
+      {"backup deleted in between", {{L"D\\a", "mine"}}, {v1, v1}, {L"D\\U\\a"}, {{L"D\\a", "a1"}}},
+  };
+  for (const auto& c : cases) {
+    FileMachine machine;
+    machine.files = c.user;
+    UninstallScript script = machine.Install(c.products[0]);
+    for (const std::wstring& path : c.gone) machine.files.erase(path);
+    for (size_t i = 1; i < c.products.size(); ++i) {
+      UninstallScript next = machine.Install(c.products[i]);
+      next.FoldInEarlier(script.Lines());
+      script = std::move(next);
+    }
+    ReplayScript(DecodeScript(EncodeScript(script.Lines())), machine);
+    const Files& expected = c.expected;
+    EXPECT_EQ(machine.files, expected) << c.name;
+  }
 }
