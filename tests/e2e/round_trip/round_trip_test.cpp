@@ -42,6 +42,9 @@ struct Variant {
   const char* name;
   std::vector<UserFile> files;  // none: the destination does not exist yet
   int installations;            // into the same folder, before the one uninstallation
+  // The product was installed and uninstalled before: its uninstall folder with the old script
+  // is there, its keys are gone.
+  bool earlierRoundTrip = false;
 };
 
 void PrintTo(const Variant& variant, std::ostream* out) { *out << variant.name; }
@@ -68,6 +71,12 @@ const Variant kVariants[] = {
     // The second installation finds the first one's files and its script in the folder; one
     // uninstallation has to take both back.
     {"SecondInstallation", {{L"readme.txt", "the user's own readme\r\n", FILE_ATTRIBUTE_NORMAL}}, 2},
+    // The third script takes along one that already took the first along.
+    {"ThirdInstallationOverAReadOnlyFile",
+     {{L"readme.txt", "the user's read-only readme\r\n", FILE_ATTRIBUTE_READONLY}},
+     3},
+    // The old script would delete the readme, which is now the user's: it must not be taken along.
+    {"AfterAnEarlierRoundTrip", {{L"readme.txt", "written after the uninstall\r\n", FILE_ATTRIBUTE_NORMAL}}, 1, true},
 };
 
 struct MachineState {
@@ -139,18 +148,33 @@ class RoundTrip : public ProductScenario, public ::testing::WithParamInterface<V
     EXPECT_TRUE(FileExists(menu + L"Zelvora Demo starten.lnk"));
   }
 
+  // Installs as often as told, then uninstalls once through the wizard and closes the uninstaller.
+  void InstallAndUninstall(int installations) {
+    for (int i = 1; i <= installations; ++i) {
+      SCOPED_TRACE("installation " + std::to_string(i));
+      ASSERT_NO_FATAL_FAILURE(Install());
+      ExpectProductInstalled();
+    }
+    Window window = UninstallThroughWizard();
+    Screenshot(window, L"uninstalled");
+    window.Child(idUnWeiter).Click();  // "&Schließen"
+    ASSERT_TRUE(uninstall->WaitExit());
+  }
+
   void ExpectMachineAsBefore(const MachineState& before, const MachineState& after) {
+    const auto withoutUninstallersOwn = [](TreeSnapshot tree) {
+      for (auto it = tree.begin(); it != tree.end();) it = UninstallersOwn(it->first, it->second) ? tree.erase(it) : ++it;
+      return tree;
+    };
     // The destination stays for the uninstaller's folder, and with it the folders above it.
-    TreeSnapshot expected = before.programFiles;
+    TreeSnapshot expected = withoutUninstallersOwn(before.programFiles);
     for (std::wstring folder = kDestination;;) {
       expected.emplace(folder, TreeEntry{true, 0, 0, 0});
       const size_t slash = folder.rfind(L'\\');
       if (slash == std::wstring::npos) break;
       folder.resize(slash);
     }
-    TreeSnapshot left = after.programFiles;
-    for (auto it = left.begin(); it != left.end();) it = UninstallersOwn(it->first, it->second) ? left.erase(it) : ++it;
-    ExpectSameTree("The program files folder", expected, left);
+    ExpectSameTree("The program files folder", expected, withoutUninstallersOwn(after.programFiles));
     ExpectSameTree("The start menu", before.startMenu, after.startMenu);
     ExpectSameTree("The desktop", before.desktop, after.desktop);
     ExpectSameTree("The common desktop", before.commonDesktop, after.commonDesktop);
@@ -162,21 +186,16 @@ class RoundTrip : public ProductScenario, public ::testing::WithParamInterface<V
 TEST_P(RoundTrip, UninstallLeavesTheMachineAsBeforeTheInstallation) {
   const Variant& variant = GetParam();
   UseArchive(L"full-zip.dat");
+  if (variant.earlierRoundTrip) {
+    SCOPED_TRACE("the earlier round trip");
+    ASSERT_NO_FATAL_FAILURE(InstallAndUninstall(1));
+    ASSERT_TRUE(FileExists(destination + L"UnInstall\\uninstall.dat"));
+  }
   ASSERT_NO_FATAL_FAILURE(PlaceUserFiles(variant.files));
   ASSERT_EQ(FolderExists(destination), !variant.files.empty());
   const MachineState before = Capture();
 
-  for (int i = 1; i <= variant.installations; ++i) {
-    SCOPED_TRACE("installation " + std::to_string(i));
-    ASSERT_NO_FATAL_FAILURE(Install());
-    ExpectProductInstalled();
-  }
-
-  Window window = UninstallThroughWizard();
-  Screenshot(window, L"uninstalled");
-  window.Child(idUnWeiter).Click();  // "&Schließen"
-  ASSERT_TRUE(uninstall->WaitExit());
-
+  ASSERT_NO_FATAL_FAILURE(InstallAndUninstall(variant.installations));
   ExpectMachineAsBefore(before, Capture());
 }
 
