@@ -23,7 +23,7 @@ const wchar_t kDestination[] = L"Kalvex Media\\Zelvora Demo";
 const wchar_t* const kProductFiles[] = {L"Zelvora.exe",      L"Zelvora-manual.pdf",  L"readme.txt",
                                         L"data\\level1.bin", L"data\\maps\\deep.txt", L"data\\empty.txt"};
 
-std::wstring SpecialFolder(int csidl) {
+std::wstring ShellFolder(int csidl) {
   wchar_t path[MAX_PATH] = {};
   SHGetSpecialFolderPathW(nullptr, path, csidl, TRUE);
   return path;
@@ -126,7 +126,7 @@ class RoundTrip : public ProductScenario, public ::testing::WithParamInterface<V
     state.programFiles = SnapshotTree(programFiles);
     state.startMenu = SnapshotTree(CommonPrograms());
     state.desktop = SnapshotTree(DesktopFolder());
-    state.commonDesktop = SnapshotTree(SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY));
+    state.commonDesktop = SnapshotTree(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY));
     state.vendorKey = DumpRegTree(HKEY_LOCAL_MACHINE, kVendorKey);
     state.uninstallKey = DumpRegTree(HKEY_LOCAL_MACHINE, kUninstallKey);
     return state;
