@@ -1,6 +1,7 @@
 #include "files.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "error.h"
 
@@ -79,6 +80,7 @@ TreeSnapshot SnapshotTree(const std::wstring& root) {
   auto visit = [&](const std::wstring& path, const WIN32_FIND_DATAW& data) {
     TreeEntry entry;
     entry.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.attributes = data.dwFileAttributes & kTreeAttributes;
     if (!entry.folder) {
       entry.size = uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
       entry.hash = HashFile(base + L"\\" + path);
@@ -89,9 +91,34 @@ TreeSnapshot SnapshotTree(const std::wstring& root) {
   return snapshot;
 }
 
+std::string Describe(const TreeEntry& entry) {
+  std::string text;
+  if (entry.folder) {
+    text = "folder";
+  } else {
+    char hash[24];
+    snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(entry.hash));
+    text = std::to_string(entry.size) + " bytes, hash " + hash;
+  }
+  if (entry.attributes) {
+    text += ", ";
+    if (entry.attributes & FILE_ATTRIBUTE_READONLY) text += 'R';
+    if (entry.attributes & FILE_ATTRIBUTE_HIDDEN) text += 'H';
+    if (entry.attributes & FILE_ATTRIBUTE_SYSTEM) text += 'S';
+  }
+  return text;
+}
+
 void PrintTo(const TreeChange& change, std::ostream* out) {
+  using K = TreeChange::Kind;
   static const char* const kinds[] = {"added", "removed", "changed"};
-  *out << kinds[int(change.kind)] << " " << Narrow(change.path);
+  *out << kinds[int(change.kind)] << " " << Narrow(change.path) << ": ";
+  if (change.kind == K::Added)
+    *out << Describe(change.after);
+  else if (change.kind == K::Removed)
+    *out << Describe(change.before);
+  else
+    *out << Describe(change.before) << " -> " << Describe(change.after);
 }
 
 std::vector<TreeChange> CompareTrees(const TreeSnapshot& before, const TreeSnapshot& after) {
@@ -99,12 +126,12 @@ std::vector<TreeChange> CompareTrees(const TreeSnapshot& before, const TreeSnaps
   for (const auto& [path, entry] : before) {
     auto it = after.find(path);
     if (it == after.end())
-      changes.push_back({TreeChange::Kind::Removed, path});
+      changes.push_back({TreeChange::Kind::Removed, path, entry, {}});
     else if (!(it->second == entry))
-      changes.push_back({TreeChange::Kind::Changed, path});
+      changes.push_back({TreeChange::Kind::Changed, path, entry, it->second});
   }
   for (const auto& [path, entry] : after)
-    if (!before.count(path)) changes.push_back({TreeChange::Kind::Added, path});
+    if (!before.count(path)) changes.push_back({TreeChange::Kind::Added, path, {}, entry});
   std::stable_sort(changes.begin(), changes.end(), [](const TreeChange& a, const TreeChange& b) {
     return NoCaseLess()(a.path, b.path);
   });

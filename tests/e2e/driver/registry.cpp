@@ -1,5 +1,9 @@
 #include "registry.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
 #include "error.h"
 
 namespace zv::e2e {
@@ -36,7 +40,97 @@ void Create(HKEY root, const std::wstring& key, Key& out) {
   if (rc != ERROR_SUCCESS) ThrowSystemError("create registry key", key, DWORD(rc));
 }
 
+bool NoCaseBefore(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) < 0; }
+
+std::wstring TypeName(DWORD type) {
+  switch (type) {
+    case REG_NONE: return L"REG_NONE";
+    case REG_SZ: return L"REG_SZ";
+    case REG_EXPAND_SZ: return L"REG_EXPAND_SZ";
+    case REG_BINARY: return L"REG_BINARY";
+    case REG_DWORD: return L"REG_DWORD";
+    case REG_DWORD_BIG_ENDIAN: return L"REG_DWORD_BIG_ENDIAN";
+    case REG_LINK: return L"REG_LINK";
+    case REG_MULTI_SZ: return L"REG_MULTI_SZ";
+    case REG_QWORD: return L"REG_QWORD";
+    default: return L"type " + std::to_wstring(type);
+  }
+}
+
+std::wstring HexBytes(const std::vector<BYTE>& bytes) {
+  std::wstring text;
+  for (BYTE b : bytes) {
+    wchar_t hex[4];
+    swprintf(hex, 4, L"%02x", b);
+    if (!text.empty()) text += L' ';
+    text += hex;
+  }
+  return text;
+}
+
+std::wstring ValueData(const RegValue& value) {
+  switch (value.type) {
+    case REG_SZ:
+    case REG_EXPAND_SZ:
+      return L"\"" + value.text + L"\"";
+    case REG_MULTI_SZ: {
+      std::wstring text, item;
+      for (wchar_t c : value.text + L"\n") {
+        if (c != L'\n') {
+          item += c;
+          continue;
+        }
+        text += (text.empty() ? L"\"" : L" \"") + item + L"\"";
+        item.clear();
+      }
+      return text;
+    }
+    case REG_DWORD:
+      if (value.raw.size() == sizeof(DWORD)) {
+        wchar_t hex[16];
+        swprintf(hex, 16, L"0x%08lx", static_cast<unsigned long>(value.number));
+        return hex;
+      }
+      break;
+  }
+  return HexBytes(value.raw);
+}
+
+void Dump(HKEY root, const std::wstring& key, RegDump& out) {
+  if (!RegKeyExists(root, key)) return;
+  out.push_back(key);
+  std::vector<std::wstring> names = RegValueNames(root, key);
+  std::sort(names.begin(), names.end(), NoCaseBefore);
+  for (const std::wstring& name : names) {
+    const auto value = ReadRegValue(root, key, name);
+    if (!value) ThrowError("dump registry key", key, "value \"" + Narrow(name) + "\" went away");
+    const std::wstring data = ValueData(*value);
+    out.push_back(key + L" \"" + name + L"\" " + TypeName(value->type) + (data.empty() ? L"" : L" " + data));
+  }
+  std::vector<std::wstring> subkeys = RegSubkeys(root, key);
+  std::sort(subkeys.begin(), subkeys.end(), NoCaseBefore);
+  for (const std::wstring& subkey : subkeys) Dump(root, key + L"\\" + subkey, out);
+}
+
 }  // namespace
+
+RegDump DumpRegTree(HKEY root, const std::wstring& key) {
+  RegDump dump;
+  const std::wstring path = Clean(key);
+  if (path.empty()) ThrowError("dump registry key", key, "refusing to dump a root");
+  Dump(root, path, dump);
+  return dump;
+}
+
+std::vector<std::wstring> CompareRegDumps(const RegDump& before, const RegDump& after) {
+  const std::multiset<std::wstring> had(before.begin(), before.end()), has(after.begin(), after.end());
+  std::vector<std::wstring> changes;
+  for (const std::wstring& line : before)
+    if (!has.count(line)) changes.push_back(L"- " + line);
+  for (const std::wstring& line : after)
+    if (!had.count(line)) changes.push_back(L"+ " + line);
+  return changes;
+}
 
 std::optional<RegValue> ReadRegValue(HKEY root, const std::wstring& key, const std::wstring& name) {
   Key k;

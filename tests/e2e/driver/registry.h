@@ -27,6 +27,19 @@ bool RegKeyExists(HKEY root, const std::wstring& key);
 std::vector<std::wstring> RegSubkeys(HKEY root, const std::wstring& key);     // empty when missing
 std::vector<std::wstring> RegValueNames(HKEY root, const std::wstring& key);  // empty when missing
 
+// A key and everything below it, one line per key and per value, to compare the registry before
+// and after a program ran:
+//   SOFTWARE\Vendor\Product
+//   SOFTWARE\Vendor\Product "InstallPath" REG_SZ "C:\Games\"
+//   SOFTWARE\Vendor\Product\Sub "Count" REG_DWORD 0x00000003
+// Keys take the path as given (without the outer backslashes) and the subkey names as stored;
+// values follow their key, subkeys after the values, both in name order without case. Binary and
+// other data show as hex bytes. A missing key gives an empty dump.
+using RegDump = std::vector<std::wstring>;
+RegDump DumpRegTree(HKEY root, const std::wstring& key);
+// The lines of `before` that `after` lacks ("- line"), then those `after` adds ("+ line").
+std::vector<std::wstring> CompareRegDumps(const RegDump& before, const RegDump& after);
+
 // For setting up and cleaning up a scenario's machine.
 void WriteRegString(HKEY root, const std::wstring& key, const std::wstring& name,
                     const std::wstring& value);

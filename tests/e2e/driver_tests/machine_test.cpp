@@ -99,6 +99,65 @@ TEST_F(Registry, SeesOnlyThe32BitView) {
   EXPECT_NO_THROW(DeleteRegTree(HKEY_LOCAL_MACHINE, kTestKey)) << "a missing key is no error";
 }
 
+TEST_F(Registry, DumpsAKeyTreeWithItsValuesInNameOrder) {
+  const std::wstring key = std::wstring(kTestKey) + L"\\Product";
+  const wchar_t text[] = L"C:\\Games\\";
+  const wchar_t multi[] = L"one\0two\0";
+  const DWORD number = 42;
+  const unsigned long long big = 0x0102030405060708ull;
+  const BYTE bytes[] = {0x00, 0xab, 0xff};
+  // Written out of order and in mixed case: the dump sorts without case.
+  RawWrite(key, L"path", REG_SZ, text, sizeof(text), KEY_WOW64_32KEY);
+  RawWrite(key, L"Count", REG_DWORD, &number, sizeof(number), KEY_WOW64_32KEY);
+  RawWrite(key, L"", REG_SZ, L"default", 16, KEY_WOW64_32KEY);
+  RawWrite(key + L"\\sub\\Deep", L"Blob", REG_BINARY, bytes, sizeof(bytes), KEY_WOW64_32KEY);
+  RawWrite(key + L"\\sub", L"Big", REG_QWORD, &big, sizeof(big), KEY_WOW64_32KEY);
+  RawWrite(key + L"\\atlas", L"List", REG_MULTI_SZ, multi, sizeof(multi), KEY_WOW64_32KEY);
+  RawWrite(key + L"\\atlas", L"Home", REG_EXPAND_SZ, L"%HOME%", 14, KEY_WOW64_32KEY);
+  RawWrite(key + L"\\Empty", L"Nothing", REG_NONE, nullptr, 0, KEY_WOW64_32KEY);
+  // Beside the dumped key and in the 64-bit view: both stay out.
+  RawWrite(std::wstring(kTestKey) + L"\\Other", L"x", REG_DWORD, &number, sizeof(number), KEY_WOW64_32KEY);
+  RawWrite(key + L"\\Only64", L"x", REG_DWORD, &number, sizeof(number), KEY_WOW64_64KEY);
+
+  const RegDump dump = DumpRegTree(HKEY_LOCAL_MACHINE, L"\\" + key + L"\\");
+  HKEY software = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &software) ==
+      ERROR_SUCCESS) {
+    RegDeleteTreeW(software, L"ZvDriverTest");
+    RegCloseKey(software);
+  }
+  const std::wstring k = L"Software\\ZvDriverTest\\Product";
+  EXPECT_EQ(dump, (RegDump{
+                      k,
+                      k + L" \"\" REG_SZ \"default\"",
+                      k + L" \"Count\" REG_DWORD 0x0000002a",
+                      k + L" \"path\" REG_SZ \"C:\\Games\\\"",
+                      k + L"\\atlas",
+                      k + L"\\atlas \"Home\" REG_EXPAND_SZ \"%HOME%\"",
+                      k + L"\\atlas \"List\" REG_MULTI_SZ \"one\" \"two\"",
+                      k + L"\\Empty",
+                      k + L"\\Empty \"Nothing\" REG_NONE",
+                      k + L"\\sub",
+                      k + L"\\sub \"Big\" REG_QWORD 08 07 06 05 04 03 02 01",
+                      k + L"\\sub\\Deep",
+                      k + L"\\sub\\Deep \"Blob\" REG_BINARY 00 ab ff",
+                  }));
+  EXPECT_EQ(DumpRegTree(HKEY_LOCAL_MACHINE, key + L"\\Missing"), RegDump{});
+
+  // A changed value shows as the old line gone and the new one added; a new key as added.
+  WriteRegDword(HKEY_LOCAL_MACHINE, key, L"Count", 43);
+  WriteRegString(HKEY_LOCAL_MACHINE, key + L"\\New", L"Name", L"v");
+  EXPECT_EQ(CompareRegDumps(dump, DumpRegTree(HKEY_LOCAL_MACHINE, key)),
+            (std::vector<std::wstring>{
+                L"- " + k + L" \"Count\" REG_DWORD 0x0000002a",
+                L"+ " + k + L" \"Count\" REG_DWORD 0x0000002b",
+                L"+ " + k + L"\\New",
+                L"+ " + k + L"\\New \"Name\" REG_SZ \"v\"",
+            }));
+  EXPECT_TRUE(CompareRegDumps(dump, dump).empty());
+  EXPECT_THROW(DumpRegTree(HKEY_LOCAL_MACHINE, L"\\"), DriverError);
+}
+
 TEST(Fnv1a64, KnownValues) {
   struct {
     const char* text;
@@ -152,6 +211,42 @@ TEST_F(Files, SnapshotHashesContentsAndComparesTrees) {
                                      {K::Added, L"sub\\new.txt"}}));
   EXPECT_TRUE(CompareTrees(after, SnapshotTree(root)).empty());
   EXPECT_TRUE(SnapshotTree(ScratchPath(L"missing")).empty());
+}
+
+TEST_F(Files, SnapshotKeepsReadOnlyHiddenAndSystemButNotArchive) {
+  const std::wstring root = ScratchPath(L"attributes");
+  const struct {
+    const wchar_t* name;
+    DWORD set;
+    DWORD seen;
+    const char* printed;
+  } cases[] = {
+      {L"plain.txt", FILE_ATTRIBUTE_NORMAL, 0, ""},
+      {L"archive.txt", FILE_ATTRIBUTE_ARCHIVE, 0, ""},
+      {L"locked.txt", FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY, ", R"},
+      {L"hidden.txt", FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN, ", H"},
+      {L"all.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE,
+       kTreeAttributes, ", RHS"},
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(root + L"\\" + c.name, "same");
+    ASSERT_TRUE(SetFileAttributesW((root + L"\\" + c.name).c_str(), c.set)) << Narrow(c.name);
+  }
+  const TreeSnapshot before = SnapshotTree(root);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.name));
+    ASSERT_EQ(before.count(c.name), 1u);
+    EXPECT_EQ(before.at(c.name).attributes, c.seen);
+    EXPECT_EQ(before.at(c.name).hash, before.at(L"plain.txt").hash);
+    EXPECT_EQ(Describe(before.at(c.name)), "4 bytes, hash 097b5e18bf93ef5b" + std::string(c.printed));
+  }
+
+  // Only the attribute changes: the same bytes, no longer read-only.
+  SetFileAttributesW((root + L"\\locked.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+  const std::vector<TreeChange> changes = CompareTrees(before, SnapshotTree(root));
+  ASSERT_EQ(changes, (std::vector<TreeChange>{{TreeChange::Kind::Changed, L"locked.txt"}}));
+  EXPECT_EQ(::testing::PrintToString(changes[0]),
+            "changed locked.txt: 4 bytes, hash 097b5e18bf93ef5b, R -> 4 bytes, hash 097b5e18bf93ef5b");
 }
 
 TEST_F(Files, RemoveTreeTakesReadOnlyFilesAndMissingPaths) {

@@ -1,33 +1,11 @@
 // Setup.exe started from a package folder (the data archive, the uninstaller and its texts beside
 // it), worked through its five pages as a user would, and the machine checked afterwards.
-#include <shlobj.h>
-
-#include "control_ids.h"
-#include "fUninstallMain.h"
-#include "scenario.h"
+#include "product_scenario.h"
 
 namespace zv::e2e {
 namespace {
 
-const wchar_t kProductKey[] = L"\\SOFTWARE\\Kalvex Media\\Zelvora Demo\\";
-const wchar_t kUninstallKey[] = L"\\SoftWare\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zelvora Demo\\";
-
-std::wstring Fixture(const std::wstring& name) { return ToWindowsPath(ZV_E2E_FIXTURES) + L"\\" + name; }
 std::wstring Catalogue(const std::wstring& name) { return ToWindowsPath(ZV_E2E_CATALOGUES) + L"\\" + name; }
-
-std::wstring CommonPrograms() {
-  wchar_t path[MAX_PATH] = {};
-  SHGetSpecialFolderPathW(nullptr, path, CSIDL_COMMON_PROGRAMS, TRUE);
-  return path;
-}
-
-std::wstring DesktopFolder() {
-  wchar_t value[MAX_PATH * 2] = {};
-  DWORD size = sizeof value;
-  RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-               L"Desktop", RRF_RT_REG_SZ, nullptr, value, &size);
-  return value;
-}
 
 std::vector<std::string> Lines(const std::string& bytes) {
   std::vector<std::string> lines;
@@ -40,79 +18,7 @@ std::vector<std::string> Lines(const std::string& bytes) {
   return lines;
 }
 
-class SetupInstall : public ScenarioTest {
- protected:
-  void SetUp() override {
-    ScenarioTest::SetUp();
-    ClearMachine();
-    package = ScratchPath(L"Paket");
-    programFiles = ScratchPath(L"Programme");
-    destination = programFiles + L"\\Kalvex Media\\Zelvora Demo\\";
-    menu = CommonPrograms() + L"\\Kalvex Media\\Zelvora Demo\\";
-    CreateFolders(programFiles);
-    CreateFolders(package);
-    ASSERT_TRUE(CopyFileW(ProgramPath(L"Setup").c_str(), (package + L"\\Setup.exe").c_str(), FALSE));
-    ASSERT_TRUE(CopyFileW(ProgramPath(L"uninstall").c_str(), (package + L"\\uninstall.exe").c_str(), FALSE));
-    WriteFileBytes(package + L"\\uninstall.enu", "texts of the uninstaller");
-  }
-  void TearDown() override {
-    ScenarioTest::TearDown();
-    ClearMachine();
-  }
-  static void ClearMachine() {
-    DeleteRegTree(HKEY_LOCAL_MACHINE, kProductKey);
-    DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey);
-    RemoveTree(CommonPrograms() + L"\\Kalvex Media");
-    DeleteFileW((DesktopFolder() + L"\\Zelvora Demo.lnk").c_str());
-  }
-
-  void UseArchive(const wchar_t* fixture) {
-    ASSERT_TRUE(CopyFileW(Fixture(fixture).c_str(), (package + L"\\ZelvoraDemo.dat").c_str(), FALSE));
-  }
-
-  // Starts Setup and pages to the settings, a screenshot of each page on the way.
-  void StartAndGoToSettings() {
-    LaunchOptions options;
-    options.program = package + L"\\Setup.exe";
-    options.environment[L"ProgramFiles"] = programFiles;
-    setup = &Start(options);
-    main = WaitMainWindow(*setup, L"", std::wstring(L"Zelvora Demo - Setup"));
-    Control(idStVersion).WaitText(L"Version 1.0 (1.2.2.55)");
-    Screenshot(main, L"1-welcome");
-    Control(idBtWeiter).Click();
-    Control(idLaStepDisplay).WaitText(L"Lizenzvereinbarung");
-    Control(idRbAccept).Click();
-    Control(idBtWeiter).WaitEnabled(true);
-    Screenshot(main, L"2-licence");
-    Control(idBtWeiter).Click();
-    Control(idLaStepDisplay).WaitText(L"Hinweise");
-    Screenshot(main, L"3-notes");
-    Control(idBtWeiter).Click();
-    Control(idLaStepDisplay).WaitText(L"Einstellungen");
-    EXPECT_EQ(Control(idLeDestination).Text(), destination);
-    EXPECT_EQ(Control(idLeSource).Text(), package + L"\\");
-    EXPECT_EQ(Control(idBtWeiter).Text(), L"&Fertigstellen");
-  }
-  void Finish() {
-    Screenshot(main, L"4-settings");
-    Control(idBtWeiter).Click();
-  }
-  // Runs the wizard to a successful end and closes Setup.
-  void Install() {
-    StartAndGoToSettings();
-    Finish();
-    Control(idLaSetupRslt).WaitText(L"Installation erfolgreich fertig gestellt.", Millis(60000));
-    Control(idBtWeiter).WaitEnabled(true);
-    Control(idBtWeiter).Click();
-    ASSERT_TRUE(setup->WaitExit());
-  }
-
-  Window Control(int id) const { return main.Child(id); }
-
-  std::wstring package, programFiles, destination, menu;
-  Process* setup = nullptr;
-  Window main;
-};
+using SetupInstall = ProductScenario;
 
 TEST_F(SetupInstall, CompleteInstallationThroughTheWizard) {
   UseArchive(L"full-zip.dat");
@@ -236,18 +142,7 @@ TEST_F(SetupInstall, InstalledUninstallerTakesItAllBack) {
   ASSERT_EQ(ReadFileBytes(destination + L"UnInstall\\readme.txt"), "the user's own readme");
   ASSERT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
 
-  LaunchOptions options;
-  options.program = destination + L"UnInstall\\uninstall.exe";
-  Process& uninstall = Start(options);
-  Window window = WaitMainWindow(uninstall, L"", std::wstring(L"Zelvora Demo - Uninstall"));
-  Window next = window.Child(idUnWeiter);
-  next.Click();
-  window.Child(idUnStepDisplay).WaitText(L"Fortschritt");
-  next.WaitEnabled(true);
-  next.Click();
-  Window question = WaitDialog(uninstall, L"ZvForm", std::wstring(L"Best\u00e4tigen"));
-  PressButton(question, L"&Yes");
-  window.Child(idUnResult).WaitText(L"Deinstallation von \"Zelvora Demo\" erfolgreich", Millis(60000));
+  Window window = UninstallThroughWizard();
   Screenshot(window, L"uninstalled");
 
   // What stays: the destination with the uninstall folder, the uninstaller's files, the script and
