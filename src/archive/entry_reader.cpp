@@ -3,11 +3,13 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <condition_variable>
+#include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include "sync.h"
 #include "zip_crypto.h"
 #include "zip_directory.h"
 #include "zip_format.h"
@@ -38,9 +40,9 @@ struct Failure {
   std::wstring message;
 };
 
-class BlockInput {
+class EntryInput {
  public:
-  BlockInput(ByteSource& source, uint64_t offset, uint64_t length, const std::wstring& entryName)
+  EntryInput(ByteSource& source, uint64_t offset, uint64_t length, const std::wstring& entryName)
       : source_(source), next_(offset), remaining_(length), entryName_(entryName) {}
   uint64_t Remaining() const { return remaining_; }
   // Fills Buffer with up to Capacity of the entry's next bytes; returns the count.
@@ -109,136 +111,8 @@ struct Block {
   size_t size = 0;
 };
 
-}  // namespace
-
-// Reads and decrypts the blocks of one entry on a second thread while the caller inflates,
-// checks and writes the block before. The decryption's key schedule is strictly serial, byte by
-// byte, so on large entries it would otherwise decide the time alone. One thread for the
-// reader's life, a ring of a few blocks: memory stays fixed.
-class EntryReader::ReadAhead {
- public:
-  static constexpr size_t kSlots = 3;
-
-  ReadAhead() {
-    for (auto& slot : slots_) slot.resize(kBlockSize);
-    worker_ = std::thread([this] { Work(); });
-  }
-  ~ReadAhead() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      quit_ = true;
-    }
-    changed_.notify_all();
-    worker_.join();
-  }
-
-  // Starts on an entry; Input and Decryptor (may be null) are used until End.
-  void Begin(BlockInput& input, ZipDecryptor* decryptor) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    input_ = &input;
-    decryptor_ = decryptor;
-    head_ = filled_ = 0;
-    holding_ = done_ = stop_ = false;
-    failure_.reset();
-    active_ = true;
-    changed_.notify_all();
-  }
-
-  // The next block in order. A read failure is thrown once the blocks before it are taken.
-  Block Next() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (holding_) {
-      head_ = (head_ + 1) % kSlots;
-      --filled_;
-      holding_ = false;
-      changed_.notify_all();
-    }
-    changed_.wait(lock, [this] { return filled_ > 0 || done_; });
-    if (filled_ > 0) {
-      holding_ = true;
-      return {slots_[head_].data(), sizes_[head_]};
-    }
-    if (failure_) throw *failure_;
-    return {};
-  }
-
-  // Ends the entry, also when the caller gives up early: once it returns, the worker no longer
-  // touches the input or the decryptor.
-  void End() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!active_) return;
-    stop_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return done_; });
-    active_ = false;
-  }
-
- private:
-  void Work() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] { return quit_ || (active_ && !done_ && (stop_ || filled_ < kSlots)); });
-      if (quit_) return;
-      if (stop_) {
-        done_ = true;
-        changed_.notify_all();
-        continue;
-      }
-      const size_t slot = (head_ + filled_) % kSlots;
-      lock.unlock();
-      size_t n = 0;
-      std::optional<Failure> failure;
-      try {
-        if (input_->Remaining() > 0) {
-          n = input_->Read(slots_[slot].data(), kBlockSize);
-          if (decryptor_) decryptor_->Decrypt(slots_[slot].data(), n);
-        }
-      } catch (const Failure& f) {
-        failure = f;
-      } catch (...) {
-        failure = Failure{ZipStatus::ReadError, L"Unerwarteter Fehler beim Lesen des Archivs."};
-      }
-      lock.lock();
-      if (failure) {
-        failure_ = std::move(failure);
-        done_ = true;
-      } else if (n == 0) {
-        done_ = true;
-      } else {
-        sizes_[slot] = n;
-        ++filled_;
-      }
-      changed_.notify_all();
-    }
-  }
-
-  std::vector<uint8_t> slots_[kSlots];
-  size_t sizes_[kSlots] = {};
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::thread worker_;
-  // Guarded by mutex_.
-  BlockInput* input_ = nullptr;
-  ZipDecryptor* decryptor_ = nullptr;
-  size_t head_ = 0, filled_ = 0;
-  bool holding_ = false, active_ = false, done_ = false, stop_ = false, quit_ = false;
-  std::optional<Failure> failure_;
-};
-
-EntryReader::EntryReader() : in_(kBlockSize), out_(kBlockSize), inflater_(new Inflater) {}
-EntryReader::~EntryReader() = default;
-
-ZipResult EntryReader::Read(ByteSource& source, const ZipEntry& entry, const std::string& password,
-                            DataSink& sink) {
-  try {
-    return ReadData(source, entry, password, sink);
-  } catch (const Failure& f) {
-    return ZipResult::Failure(f.status, f.message);
-  }
-}
-
-ZipResult EntryReader::ReadData(ByteSource& source, const ZipEntry& entry, const std::string& password,
-                                DataSink& sink) {
+// Why an entry cannot be read at all, before any of its bytes are looked at; success otherwise.
+ZipResult UnsupportedReason(const ZipEntry& entry) {
   const std::wstring& name = entry.name;
   if (entry.encryption == EntryEncryption::Aes)
     return ZipResult::Failure(ZipStatus::UnsupportedEncryption,
@@ -250,7 +124,14 @@ ZipResult EntryReader::ReadData(ByteSource& source, const ZipEntry& entry, const
     return ZipResult::Failure(ZipStatus::UnsupportedMethod,
                               L"Die Kompressionsmethode " + std::to_wstring(entry.method) + L" von " + Quoted(name) +
                                   L" wird nicht unterstützt.");
+  return ZipResult::Success();
+}
 
+// Finds the entry's data through its local header and checks the password against the
+// encryption header: Input then spans the data after that header, Decryptor continues there.
+ZipResult OpenEntryData(ByteSource& source, const ZipEntry& entry, const std::string& password,
+                        std::optional<EntryInput>& input, std::unique_ptr<ZipDecryptor>& decryptor) {
+  const std::wstring& name = entry.name;
   // The local header only tells where the data starts; sizes and CRC come from the directory.
   uint8_t local[kLocalHeaderSize];
   const std::wstring damaged = L"Das Archiv " + Quoted(source.Name()) + L" ist beschädigt: der Kopf von " +
@@ -268,41 +149,293 @@ ZipResult EntryReader::ReadData(ByteSource& source, const ZipEntry& entry, const
     return ZipResult::Failure(ZipStatus::Truncated, L"Das Archiv " + Quoted(source.Name()) +
                                                         L" ist abgeschnitten: die Daten von " + Quoted(name) + L" fehlen.");
 
-  BlockInput input(source, dataStart, entry.compressedSize, name);
-  const bool encrypted = entry.encryption == EntryEncryption::Traditional;
-  std::unique_ptr<ZipDecryptor> decryptor;
-  if (encrypted) {
-    if (entry.compressedSize < ZipDecryptor::kHeaderSize) return ZipResult::Failure(ZipStatus::Damaged, damaged);
-    uint8_t header[ZipDecryptor::kHeaderSize];
-    input.Read(header, sizeof header);
-    decryptor.reset(new ZipDecryptor(password));
-    // With a data descriptor the writer did not know the CRC yet and used the time instead.
-    const uint8_t expected = (localFlags & kFlagDataDescriptor) ? uint8_t(localTime >> 8) : uint8_t(entry.crc >> 24);
-    if (decryptor->DecryptHeader(header) != expected)
-      return ZipResult::Failure(ZipStatus::WrongPassword, L"Falsches Passwort für " + Quoted(name) + L".");
+  input.emplace(source, dataStart, entry.compressedSize, name);
+  if (entry.encryption != EntryEncryption::Traditional) return ZipResult::Success();
+  if (entry.compressedSize < ZipDecryptor::kHeaderSize) return ZipResult::Failure(ZipStatus::Damaged, damaged);
+  uint8_t header[ZipDecryptor::kHeaderSize];
+  try {
+    input->Read(header, sizeof header);
+  } catch (const Failure& f) {
+    return ZipResult::Failure(f.status, f.message);
   }
+  decryptor.reset(new ZipDecryptor(password));
+  // With a data descriptor the writer did not know the CRC yet and used the time instead.
+  const uint8_t expected = (localFlags & kFlagDataDescriptor) ? uint8_t(localTime >> 8) : uint8_t(entry.crc >> 24);
+  if (decryptor->DecryptHeader(header) != expected)
+    return ZipResult::Failure(ZipStatus::WrongPassword, L"Falsches Passwort für " + Quoted(name) + L".");
+  return ZipResult::Success();
+}
+
+}  // namespace
+
+// The entries after the one being extracted are read and decrypted ahead by two worker threads,
+// in entry order, into a fixed pool of blocks, while the caller inflates, checks and writes. The
+// decryption's key schedule is strictly serial, byte by byte, so it would otherwise decide the
+// time alone; entries are independent, so two of them decrypt at once. The caller takes entries
+// in rising order (as an installation does); an entry asked for out of that order is read by the
+// caller itself.
+class EntryReader::Prefetch {
+ public:
+  static constexpr size_t kBuffers = 16;  // 4 MiB in all
+  static constexpr size_t kReserve = 2;   // left for the first entry still being read
+  static constexpr size_t kWindow = 32;   // entries read ahead of the caller at most
+  static constexpr int kWorkers = 2;
+
+  struct Job {
+    size_t index = 0;
+    std::deque<std::pair<size_t, size_t>> blocks;  // buffer, length
+    std::optional<ZipResult> failure;
+    uint64_t dataLength = 0;  // after the encryption header
+    bool opened = false, done = false, cancelled = false;
+    size_t holding = SIZE_MAX;  // the buffer the caller works on
+  };
+
+  Prefetch(ByteSource& source, const std::vector<ZipEntry>& entries, const std::string& password, size_t first)
+      : source_(source), entries_(entries), password_(password), caller_(first), next_(first) {
+    buffers_.resize(kBuffers);
+    for (size_t i = 0; i < kBuffers; ++i) {
+      buffers_[i].resize(kBlockSize);
+      free_.push_back(i);
+    }
+    for (int i = 0; i < kWorkers; ++i) workers_.emplace_back([this] { Work(); });
+  }
+  ~Prefetch() {
+    {
+      std::lock_guard<SyncMutex> lock(mutex_);
+      quit_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+
+  bool Serves(const ByteSource& source, const std::vector<ZipEntry>& entries, const std::string& password) const {
+    return &source == &source_ && &entries == &entries_ && password == password_;
+  }
+
+  // The job of entry Index, which a worker reads; null when the caller has to read it itself.
+  std::shared_ptr<Job> Take(size_t index) {
+    std::unique_lock<SyncMutex> lock(mutex_);
+    // Entries passed over (directories, refused ones) will not be asked for any more.
+    while (!jobs_.empty() && jobs_.begin()->first < index) {
+      Drop(*jobs_.begin()->second);
+      jobs_.erase(jobs_.begin());
+    }
+    caller_ = index;
+    changed_.notify_all();
+    if (index >= next_) {
+      next_ = index;
+    } else if (!jobs_.count(index)) {
+      return nullptr;
+    }
+    changed_.wait(lock, [&] { return jobs_.count(index) > 0; });
+    current_ = jobs_[index];
+    jobs_.erase(index);
+    return current_;
+  }
+
+  // Waits until the worker has found the entry's data and checked the password.
+  ZipResult Opened(Job& job, uint64_t& dataLength) {
+    std::unique_lock<SyncMutex> lock(mutex_);
+    changed_.wait(lock, [&] { return job.opened || job.done; });
+    if (job.opened) {
+      dataLength = job.dataLength;
+      return ZipResult::Success();
+    }
+    if (job.failure) return *job.failure;
+    return ZipResult::Failure(ZipStatus::ReadError, L"Das Lesen des Archivs wurde abgebrochen.");
+  }
+
+  // The job's next block in order; a read failure is thrown once the blocks before it are taken.
+  Block Next(Job& job) {
+    std::unique_lock<SyncMutex> lock(mutex_);
+    Release(job);
+    changed_.wait(lock, [&] { return !job.blocks.empty() || job.done; });
+    if (!job.blocks.empty()) {
+      const auto [buffer, length] = job.blocks.front();
+      job.blocks.pop_front();
+      job.holding = buffer;
+      return {buffers_[buffer].data(), length};
+    }
+    if (job.failure) throw Failure{job.failure->status, job.failure->message};
+    return {};
+  }
+
+  // The caller is done with the job, also when it gave up early.
+  void Finish(Job& job) {
+    std::lock_guard<SyncMutex> lock(mutex_);
+    Drop(job);
+    current_.reset();
+  }
+
+ private:
+  void Release(Job& job) {
+    if (job.holding == SIZE_MAX) return;
+    free_.push_back(job.holding);
+    job.holding = SIZE_MAX;
+    changed_.notify_all();
+  }
+  void Drop(Job& job) {
+    job.cancelled = true;
+    Release(job);
+    for (const auto& block : job.blocks) free_.push_back(block.first);
+    job.blocks.clear();
+    changed_.notify_all();
+  }
+  // The last free buffers go only to the first entry still being read (the caller's own, else
+  // the next in order), so entries further ahead can never starve the one the caller waits for.
+  bool MayTakeBuffer(const Job& job) const {
+    if (free_.size() > kReserve) return true;
+    if (free_.empty()) return false;
+    const Job* first = nullptr;
+    if (current_ && !current_->done) {
+      first = current_.get();
+    } else {
+      for (const auto& entry : jobs_)
+        if (!entry.second->done) {
+          first = entry.second.get();
+          break;
+        }
+    }
+    return first == &job;
+  }
+
+  void Work() {
+    std::unique_lock<SyncMutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return quit_ || (next_ < entries_.size() && next_ < caller_ + kWindow); });
+      if (quit_) return;
+      auto job = std::make_shared<Job>();
+      job->index = next_++;
+      jobs_[job->index] = job;
+      lock.unlock();
+      Produce(*job, lock);
+    }
+  }
+
+  // Reads one entry; called without the lock, returns with it.
+  void Produce(Job& job, std::unique_lock<SyncMutex>& lock) {
+    const ZipEntry& entry = entries_[job.index];
+    std::optional<EntryInput> input;
+    std::unique_ptr<ZipDecryptor> decryptor;
+    const ZipResult opened = UnsupportedReason(entry).ok()
+                                 ? OpenEntryData(source_, entry, password_, input, decryptor)
+                                 : ZipResult::Failure(ZipStatus::Unsupported, L"");
+    lock.lock();
+    if (!opened.ok()) {
+      job.failure = opened;
+      job.done = true;
+      changed_.notify_all();
+      return;
+    }
+    job.dataLength = input->Remaining();
+    job.opened = true;
+    changed_.notify_all();
+    for (;;) {
+      changed_.wait(lock, [&] { return quit_ || job.cancelled || input->Remaining() == 0 || MayTakeBuffer(job); });
+      if (quit_ || job.cancelled || input->Remaining() == 0) {
+        job.done = true;
+        changed_.notify_all();
+        return;
+      }
+      const size_t buffer = free_.back();
+      free_.pop_back();
+      lock.unlock();
+      size_t length = 0;
+      std::optional<ZipResult> failure;
+      try {
+        length = input->Read(buffers_[buffer].data(), kBlockSize);
+        if (decryptor) decryptor->Decrypt(buffers_[buffer].data(), length);
+      } catch (const Failure& f) {
+        failure = ZipResult::Failure(f.status, f.message);
+      }
+      lock.lock();
+      if (failure || job.cancelled) {
+        free_.push_back(buffer);
+      } else {
+        job.blocks.emplace_back(buffer, length);
+      }
+      if (failure) {
+        job.failure = std::move(failure);
+        job.done = true;
+      }
+      changed_.notify_all();
+      if (job.done) return;
+    }
+  }
+
+  ByteSource& source_;  // reads are serialised by the source itself
+  const std::vector<ZipEntry>& entries_;
+  const std::string password_;
+  std::vector<std::vector<uint8_t>> buffers_;
+  std::vector<std::thread> workers_;
+  SyncMutex mutex_;
+  SyncCondition changed_;
+  // Guarded by mutex_.
+  std::vector<size_t> free_;
+  std::map<size_t, std::shared_ptr<Job>> jobs_;  // started by a worker, not yet taken
+  std::shared_ptr<Job> current_;                 // taken by the caller
+  size_t caller_, next_;
+  bool quit_ = false;
+};
+
+EntryReader::EntryReader() : in_(kBlockSize), out_(kBlockSize), inflater_(new Inflater) {}
+EntryReader::~EntryReader() = default;
+
+void EntryReader::Stop() {
+  prefetch_.reset();
+  sizedEntries_ = nullptr;
+}
+
+ZipResult EntryReader::Read(ByteSource& source, const std::vector<ZipEntry>& entries, size_t index,
+                            const std::string& password, DataSink& sink) {
+  try {
+    return ReadData(source, entries, index, password, sink);
+  } catch (const Failure& f) {
+    return ZipResult::Failure(f.status, f.message);
+  }
+}
+
+ZipResult EntryReader::ReadData(ByteSource& source, const std::vector<ZipEntry>& entries, size_t index,
+                                const std::string& password, DataSink& sink) {
+  const ZipEntry& entry = entries[index];
+  const std::wstring& name = entry.name;
+  const ZipResult unsupported = UnsupportedReason(entry);
+  if (!unsupported.ok()) return unsupported;
+
+  // Reading ahead pays only when there is more than a block to read in all; a small archive
+  // (and every fuzzing input) is read on this thread alone.
+  if (sizedEntries_ != &entries) {
+    uint64_t total = 0;
+    for (const ZipEntry& e : entries) total += std::min<uint64_t>(e.compressedSize, kBlockSize + 1);
+    sizedEntries_ = &entries;
+    readAhead_ = total > kBlockSize && source.Size() > kBlockSize;
+  }
+  if (readAhead_ && (!prefetch_ || !prefetch_->Serves(source, entries, password)))
+    prefetch_ = std::make_unique<Prefetch>(source, entries, password, index);
+  const std::shared_ptr<Prefetch::Job> job = readAhead_ ? prefetch_->Take(index) : nullptr;
+  struct FinishJob {
+    Prefetch* prefetch;
+    Prefetch::Job* job;
+    ~FinishJob() {
+      if (job) prefetch->Finish(*job);
+    }
+  } finishJob{prefetch_.get(), job.get()};
+
+  std::optional<EntryInput> input;
+  std::unique_ptr<ZipDecryptor> decryptor;
+  uint64_t dataLength = 0;
+  const ZipResult opened = job ? prefetch_->Opened(*job, dataLength)
+                               : OpenEntryData(source, entry, password, input, decryptor);
+  if (!opened.ok()) return opened;
+  if (!job) dataLength = input->Remaining();
+  const bool encrypted = entry.encryption == EntryEncryption::Traditional;
 
   CheckedOutput output(sink, entry);
-  if (entry.method == kMethodStored && input.Remaining() != entry.uncompressedSize)
-    throw output.SizeFailure(input.Remaining());
-
-  // An entry of more than one block is read ahead on the second thread; a smaller one has
-  // nothing to overlap with and stays on this thread.
-  struct EndReadAhead {
-    ReadAhead* readAhead;
-    ~EndReadAhead() {
-      if (readAhead) readAhead->End();
-    }
-  } endReadAhead{nullptr};
-  if (input.Remaining() > kBlockSize) {
-    if (!readAhead_) readAhead_ = std::make_unique<ReadAhead>();
-    readAhead_->Begin(input, decryptor.get());
-    endReadAhead.readAhead = readAhead_.get();
-  }
+  if (entry.method == kMethodStored && dataLength != entry.uncompressedSize) throw output.SizeFailure(dataLength);
   const auto next = [&]() -> Block {
-    if (endReadAhead.readAhead) return readAhead_->Next();
-    if (input.Remaining() == 0) return {};
-    const size_t n = input.Read(in_.data(), in_.size());
+    if (job) return prefetch_->Next(*job);
+    if (input->Remaining() == 0) return {};
+    const size_t n = input->Read(in_.data(), in_.size());
     if (decryptor) decryptor->Decrypt(in_.data(), n);
     return {in_.data(), n};
   };

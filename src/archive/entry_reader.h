@@ -1,7 +1,7 @@
 // Streams one entry's data: reads its compressed bytes in fixed-size blocks, decrypts them in
-// place, inflates from that buffer and checks size and CRC. An entry of more than one block is
-// read and decrypted a few blocks ahead on a second thread. Memory stays at a handful of blocks
-// and one inflate state however large the entry is.
+// place, inflates from that buffer and checks size and CRC. The entries that follow are read and
+// decrypted ahead on worker threads. Memory stays at a fixed pool of blocks and one inflate state
+// however large the entries are.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -29,17 +29,24 @@ class EntryReader {
   EntryReader(const EntryReader&) = delete;
   EntryReader& operator=(const EntryReader&) = delete;
 
-  // Writes the entry's data to Sink. On failure the result names the entry and the cause; Sink
-  // may then hold a part of the data, which the caller discards. Never throws for bad archive
-  // bytes; a sink that throws ArchiveIoError gives WriteError.
-  ZipResult Read(ByteSource& source, const ZipEntry& entry, const std::string& password, DataSink& sink);
+  // Writes the data of Entries[Index] to Sink. On failure the result names the entry and the
+  // cause; Sink may then hold a part of the data, which the caller discards. Never throws for bad
+  // archive bytes; a sink that throws ArchiveIoError gives WriteError. The entries after it are
+  // read ahead on worker threads, so Source must serialise its reads, and Source and Entries must
+  // stay as they are until Stop.
+  ZipResult Read(ByteSource& source, const std::vector<ZipEntry>& entries, size_t index, const std::string& password,
+                 DataSink& sink);
+  // Ends the reading ahead; call before Source or Entries change or go.
+  void Stop();
 
  private:
   struct Inflater;
-  class ReadAhead;
-  ZipResult ReadData(ByteSource& source, const ZipEntry& entry, const std::string& password,
-                     DataSink& sink);
+  class Prefetch;
+  ZipResult ReadData(ByteSource& source, const std::vector<ZipEntry>& entries, size_t index,
+                     const std::string& password, DataSink& sink);
   std::vector<uint8_t> in_, out_;
   std::unique_ptr<Inflater> inflater_;
-  std::unique_ptr<ReadAhead> readAhead_;  // started with the first entry of more than one block
+  std::unique_ptr<Prefetch> prefetch_;  // started with the first entry read
+  const std::vector<ZipEntry>* sizedEntries_ = nullptr;  // the list readAhead_ was decided for
+  bool readAhead_ = false;
 };

@@ -1,11 +1,35 @@
 #include "zip_archive.h"
 
+#include <mutex>
+
+#include "sync.h"
+
 #include "entry_names.h"
 #include "zip_directory.h"
 #include "zip_format.h"
 
+namespace {
+
+// The entry reader reads ahead on worker threads: one read at a time reaches the source.
+class SerialSource : public ByteSource {
+ public:
+  explicit SerialSource(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
+  uint64_t Size() const override { return source_->Size(); }
+  const std::wstring& Name() const override { return source_->Name(); }
+  size_t ReadAt(uint64_t offset, void* buffer, size_t length) override {
+    std::lock_guard<SyncMutex> lock(mutex_);
+    return source_->ReadAt(offset, buffer, length);
+  }
+
+ private:
+  std::unique_ptr<ByteSource> source_;
+  SyncMutex mutex_;
+};
+
+}  // namespace
+
 ZipArchive::ZipArchive(ArchiveFiles& files) : files_(files) {}
-ZipArchive::~ZipArchive() = default;
+ZipArchive::~ZipArchive() { reader_.Stop(); }
 
 ZipResult ZipArchive::Report(ZipResult result) {
   if (!result.ok() && onError_) onError_(result);
@@ -32,11 +56,12 @@ ZipResult ZipArchive::Open(std::unique_ptr<ByteSource> source) {
   } catch (const ArchiveIoError& e) {
     return Report(ZipResult::Failure(ZipStatus::ReadError, e.message()));
   }
-  source_ = std::move(source);
+  source_ = std::make_unique<SerialSource>(std::move(source));
   return ZipResult::Success();
 }
 
 void ZipArchive::Close() {
+  reader_.Stop();
   entries_.clear();
   entries_.shrink_to_fit();
   source_.reset();
@@ -58,7 +83,7 @@ ZipResult ZipArchive::CheckIndex(size_t index) const {
 ZipResult ZipArchive::ExtractTo(size_t index, const std::string& password, DataSink& sink) {
   ZipResult r = CheckIndex(index);
   if (!r.ok()) return Report(r);
-  return Report(reader_.Read(*source_, entries_[index], password, sink));
+  return Report(reader_.Read(*source_, entries_, index, password, sink));
 }
 
 namespace {
@@ -87,7 +112,7 @@ ZipResult ZipArchive::Extract(size_t index, const std::wstring& folder, const st
   try {
     std::unique_ptr<PendingFile> file = files_.CreatePending(folder, EntryFileName(entry.name));
     PendingSink sink(*file);
-    r = reader_.Read(*source_, entry, password, sink);
+    r = reader_.Read(*source_, entries_, index, password, sink);
     if (r.ok()) file->Commit(entry.time);
   } catch (const ArchiveIoError& e) {
     r = ZipResult::Failure(ZipStatus::WriteError, e.message());

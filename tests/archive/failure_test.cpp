@@ -344,3 +344,48 @@ TEST(ArchiveIndex, OutOfRangeIsAnErrorNotACrash) {
 }
 
 }  // namespace
+
+namespace {
+
+// Entries are read ahead in rising order; any other order, skipped entries, another password
+// and going back must still give each entry's own bytes or its own error.
+TEST(ReadAheadOrder, AnyOrderSkipsAndPasswordsGiveEachEntryItsOwnResult) {
+  std::vector<std::string> contents;
+  Payload payload;
+  for (int i = 0; i < 6; ++i) {
+    contents.push_back(MakeBytes(300 * 1024 + i * 1000, 30 + i, i % 2 == 0));
+    payload.files["e" + std::to_string(i) + ".bin"] = contents.back();
+  }
+  TempDir tmp;
+  WritePayload(tmp / "p", payload);
+  ASSERT_TRUE(Sh("cd '" + tmp / "p" + "' && zip -q -X -P pw '" + tmp / "a.zip" + "' e0.bin e1.bin e2.bin e3.bin e4.bin e5.bin"));
+
+  const struct {
+    const char* label;
+    std::vector<std::pair<size_t, const char*>> steps;  // entry, password
+  } cases[] = {
+      {"in order", {{0, "pw"}, {1, "pw"}, {2, "pw"}, {3, "pw"}, {4, "pw"}, {5, "pw"}}},
+      {"backwards", {{5, "pw"}, {4, "pw"}, {3, "pw"}, {2, "pw"}, {1, "pw"}, {0, "pw"}}},
+      {"skipping and going back", {{0, "pw"}, {3, "pw"}, {5, "pw"}, {1, "pw"}, {2, "pw"}}},
+      {"wrong password, then the right one", {{0, "nope"}, {1, "nope"}, {0, "pw"}, {1, "pw"}, {2, "pw"}}},
+      {"the same entry twice", {{2, "pw"}, {2, "pw"}, {3, "pw"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ZipArchive zip(PosixArchiveFiles());
+    ASSERT_TRUE(zip.Open(Utf8ToWide(tmp / "a.zip")).ok());
+    for (const auto& [index, password] : c.steps) {
+      MemorySink sink;
+      const ZipResult r = zip.ExtractTo(index, password, sink);
+      if (std::string(password) == "pw") {
+        ASSERT_TRUE(r.ok()) << index << ": " << WideToUtf8(r.message);
+        EXPECT_TRUE(sink.data == contents[index]) << index;
+      } else {
+        EXPECT_EQ(r.status, ZipStatus::WrongPassword) << index;
+        EXPECT_NE(r.message.find(L"e" + std::to_wstring(index) + L".bin"), std::wstring::npos);
+      }
+    }
+  }
+}
+
+}  // namespace
