@@ -180,6 +180,8 @@ class EntryReader::Prefetch {
   static constexpr size_t kReserve = 2;   // left for the first entry still being read
   static constexpr size_t kWindow = 32;   // entries read ahead of the caller at most
   static constexpr int kWorkers = 2;
+  // Smaller entries decrypt in less time than handing them over between threads takes.
+  static constexpr uint64_t kSmallEntry = 16 * 1024;
 
   struct Job {
     size_t index = 0;
@@ -222,6 +224,10 @@ class EntryReader::Prefetch {
     }
     caller_ = index;
     changed_.notify_all();
+    if (Small(index)) {
+      if (index >= next_) next_ = index + 1;
+      return nullptr;
+    }
     if (index >= next_) {
       next_ = index;
     } else if (!jobs_.count(index)) {
@@ -268,6 +274,7 @@ class EntryReader::Prefetch {
   }
 
  private:
+  bool Small(size_t index) const { return entries_[index].compressedSize < kSmallEntry; }
   void Release(Job& job) {
     if (job.holding == SIZE_MAX) return;
     free_.push_back(job.holding);
@@ -302,7 +309,10 @@ class EntryReader::Prefetch {
   void Work() {
     std::unique_lock<SyncMutex> lock(mutex_);
     for (;;) {
-      changed_.wait(lock, [this] { return quit_ || (next_ < entries_.size() && next_ < caller_ + kWindow); });
+      changed_.wait(lock, [this] {
+        while (next_ < entries_.size() && Small(next_)) ++next_;  // the caller reads those itself
+        return quit_ || (next_ < entries_.size() && next_ < caller_ + kWindow);
+      });
       if (quit_) return;
       auto job = std::make_shared<Job>();
       job->index = next_++;

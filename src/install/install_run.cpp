@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include <exception>
+#include <unordered_set>
 
 #include "dirlog.h"
 #include "errors.h"
@@ -31,7 +32,21 @@ struct RunState {
   bool saveScript = false;
   // The script of an earlier installation into this destination that is still installed.
   StringList earlierScript;
+  // Folders this run created, and the files it put into them (upper-case paths). Such a folder
+  // holds only what the run put there, so whether a target is present is known without asking
+  // the file system, which under Wine searches the whole folder for a name that is not there.
+  std::unordered_set<std::wstring> freshFolders, placedFiles;
 };
+
+std::wstring PathKey(std::wstring path) {
+  if (!path.empty()) CharUpperBuffW(&path[0], static_cast<DWORD>(path.size()));
+  return path;
+}
+
+bool TargetPresent(const RunState& run, const std::wstring& folder, const std::wstring& target) {
+  if (run.freshFolders.count(PathKey(folder))) return run.placedFiles.count(PathKey(target)) > 0;
+  return FileExists(target);
+}
 
 std::wstring ErrorText(const std::exception_ptr& error) {
   try {
@@ -74,23 +89,25 @@ bool ExtractEntries(InstallView& view, RunState& run) {
     const std::wstring entryFile = ExtractFileName(entryName);
     const std::wstring& base = destination;
     RequireRecordable(base + entryName);
-    if (!DirectoryExists(base + entryDir)) ForceDirectoriesLogged(base + entryDir, &run.script);
+    if (!DirectoryExists(base + entryDir) && ForceDirectoriesLogged(base + entryDir, &run.script))
+      run.freshFolders.insert(PathKey(base + entryDir));
 
     if (!entryFile.empty()) {
       const std::wstring target = base + entryDir + entryFile;
-      if (FileExists(target)) {
+      if (TargetPresent(run, base + entryDir, target)) {
         const std::wstring backup = base + UninstallFolderName + entryDir + entryFile;
         RequireRecordable(backup);
         const std::wstring backupDir = base + UninstallFolderName + entryDir;
         if (!DirectoryExists(backupDir)) ForceDirectories(backupDir);
         // Never over a backup that is already there: that one holds the file from before the
         // first installation.
-        MoveFileW(target.c_str(), backup.c_str());
+        if (MoveFileW(target.c_str(), backup.c_str())) run.placedFiles.insert(PathKey(backup));
         Record(run.script, L"Move", {target, backup});
       } else {
         Record(run.script, L"Delete", {target});
       }
       if (archive.Extract(i, destination + entryDir) != 0) return false;
+      run.placedFiles.insert(PathKey(target));
     }
 
     view.SetProgressPosition(EntryProgressPercent(i, archive.Count()));
@@ -125,7 +142,11 @@ void InstallSteps(InstallView& view, RunState& run) {
   RequireRecordable(uninstallFolder);
   run.earlierScript = EarlierInstallationScript(destination);
   run.saveScript = true;
-  if (!DirectoryExists(uninstallFolder)) ForceDirectoriesLogged(uninstallFolder, &run.script);
+  const bool destinationIsNew = !DirectoryExists(destination);
+  if (!DirectoryExists(uninstallFolder) && ForceDirectoriesLogged(uninstallFolder, &run.script)) {
+    run.freshFolders.insert(PathKey(uninstallFolder));
+    if (destinationIsNew) run.freshFolders.insert(PathKey(destination));
+  }
 
   const bool extractionOk = ExtractEntries(view, run);
 

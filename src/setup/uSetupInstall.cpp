@@ -46,12 +46,21 @@ class TSetupInstallView : public InstallView {
   void SetSetupStep(int step) override { ::SetupStep = step; }
   void ShowMessage(const std::wstring& text) override { ::ShowMessage(text); }
   void ShowError(const std::wstring& text) override { Application.HandleException(AppError(text)); }
-  void PumpMessages() override { Application.ProcessMessages(); }
+  // Called after every entry; looking for messages costs Wine a round trip to its server, so it
+  // looks at most every few milliseconds: the window still repaints and Cancel still answers.
+  void PumpMessages() override {
+    const ULONGLONG now = GetTickCount64();
+    if (now - lastPump_ < kPumpInterval) return;
+    lastPump_ = now;
+    Application.ProcessMessages();
+  }
   InstallArchive& Archive() override { return *f_.ZipMaster1; }
 
  private:
   TfmSetupMain& f_;
   int shownPercent_ = -1;
+  static constexpr ULONGLONG kPumpInterval = 10;
+  ULONGLONG lastPump_ = 0;
 };
 
 }  // namespace

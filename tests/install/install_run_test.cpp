@@ -375,10 +375,26 @@ TEST_F(InstallRun, SecondInstallationTakesTheStillInstalledFirstAlong) {
                         L"Move;" + destination + L"readme.txt;" + destination + L"UnInstall\\readme.txt"),
               second.end());
     // Unfolded, nothing of the first record is left: all its folders were there already.
-    if (!c.folded)
+    if (!c.folded) {
       for (const std::wstring& folder : firstFolders)
         EXPECT_EQ(std::find(second.begin(), second.end(), folder), second.end()) << WideToUtf8(folder);
+    }
   }
+}
+
+// A folder the run has just made holds only what the run put there; a name that comes twice in
+// the archive still finds its first copy in place and moves it to the backup folder.
+TEST_F(InstallRun, NameTwiceInANewFolderIsBackedUpLikeAnyPresentFile) {
+  UseArchive(L"twice.dat");
+  RunInstallation(*view);
+  EXPECT_TRUE(view->Succeeded());
+  EXPECT_EQ(FileBytes(destination + L"new\\same.txt"), "second copy\r\n");
+  EXPECT_EQ(FileBytes(destination + L"UnInstall\\new\\same.txt"), "first copy\r\n");
+  const std::vector<std::wstring> lines = ScriptLines(ScriptPath());
+  const std::wstring d = destination;
+  const std::vector<std::wstring> entries(lines.begin() + 5, lines.begin() + 8);
+  EXPECT_EQ(entries, (std::vector<std::wstring>{L"rmDir;" + d + L"new\\", L"Delete;" + d + L"new\\same.txt",
+                                                L"Move;" + d + L"new\\same.txt;" + d + L"UnInstall\\new\\same.txt"}));
 }
 
 TEST_F(InstallRun, EmptyArchiveStillRegistersTheProduct) {

@@ -64,6 +64,16 @@ perl -e 'local $/; open(my $f, "+<:raw", $ARGV[0]) or die; my $d = <$f>;
   my $n = ($d =~ s{sub/XX/XX/evil\.txt}{sub/../../evil.txt}g); die "renamed $n" unless $n == 2;
   seek($f, 0, 0); print $f $d; close $f;' zipslip.dat
 
+# The same name twice in a new folder (tools refuse to write that; renamed in both headers): the
+# second finds the first in place and moves it to the backup folder.
+mkdir -p twice/new
+printf 'first copy\r\n' > twice/new/same.txt
+printf 'second copy\r\n' > twice/new/samf.txt
+(cd twice && zip -q -X -P "$password" ../twice.dat new/same.txt new/samf.txt)
+perl -e 'local $/; open(my $f, "+<:raw", $ARGV[0]) or die; my $d = <$f>;
+  my $n = ($d =~ s{new/samf\.txt}{new/same.txt}g); die "renamed $n" unless $n == 2;
+  seek($f, 0, 0); print $f $d; close $f;' twice.dat
+
 # A name the uninstall script cannot hold.
 mkdir -p semi
 printf 'ok\r\n' > semi/ok.txt
