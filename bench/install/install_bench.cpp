@@ -51,9 +51,11 @@ int Run(const std::wstring& setupExe, const std::wstring& programFiles) {
   QueryPerformanceCounter(&start);
   control(idBtWeiter).Click();
   std::wstring text;
+  // Every look costs a round trip to Wine's server and a wake-up on a machine whose cores Setup
+  // needs: every 10 ms is enough for times of seconds.
   while ((text = HeldText(result)).empty()) {
     if (!setup.Running()) throw DriverError("Setup ended during the run");
-    Sleep(2);
+    Sleep(10);
   }
   QueryPerformanceCounter(&end);
   if (text != kSuccess) {

@@ -306,70 +306,136 @@ class EntryReader::Prefetch {
     return first == &job;
   }
 
-  void Work() {
-    std::unique_lock<SyncMutex> lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] {
-        while (next_ < entries_.size() && Small(next_)) ++next_;  // the caller reads those itself
-        return quit_ || (next_ < entries_.size() && next_ < caller_ + kWindow);
-      });
-      if (quit_) return;
-      auto job = std::make_shared<Job>();
-      job->index = next_++;
-      jobs_[job->index] = job;
-      lock.unlock();
-      Produce(*job, lock);
+  // An entry a worker is reading. A worker reads up to kLanes entries side by side and decrypts
+  // their blocks together: each key schedule alone keeps the processor waiting on its own chain.
+  struct Lane {
+    std::shared_ptr<Job> job;
+    std::optional<EntryInput> input;
+    std::unique_ptr<ZipDecryptor> decryptor;
+    size_t buffer = SIZE_MAX;  // taken for this round
+    size_t length = 0;
+    std::optional<ZipResult> failure;
+  };
+  static constexpr size_t kLanes = 3;
+  using Lanes = std::vector<std::unique_ptr<Lane>>;
+  static_assert(kLanes <= ZipDecryptor::kMaxTogether, "a worker decrypts all its lanes in one call");
+
+  bool Assignable() {
+    while (next_ < entries_.size() && Small(next_)) ++next_;  // the caller reads those itself
+    return next_ < entries_.size() && next_ < caller_ + kWindow;
+  }
+  bool AnyLaneMayRead(const Lanes& lanes) const {
+    for (const auto& lane : lanes)
+      if (lane->job->cancelled || MayTakeBuffer(*lane->job)) return true;
+    return false;
+  }
+  // Ends the lanes whose entry is read to its end, failed or was given up.
+  void EndFinishedLanes(Lanes& lanes) {
+    for (size_t i = lanes.size(); i-- > 0;) {
+      Job& job = *lanes[i]->job;
+      if (job.done || job.cancelled || lanes[i]->input->Remaining() == 0) {
+        job.done = true;
+        lanes.erase(lanes.begin() + std::ptrdiff_t(i));
+        changed_.notify_all();
+      }
     }
   }
 
-  // Reads one entry; called without the lock, returns with it.
-  void Produce(Job& job, std::unique_lock<SyncMutex>& lock) {
-    const ZipEntry& entry = entries_[job.index];
-    std::optional<EntryInput> input;
-    std::unique_ptr<ZipDecryptor> decryptor;
-    const ZipResult opened = UnsupportedReason(entry).ok()
-                                 ? OpenEntryData(source_, entry, password_, input, decryptor)
-                                 : ZipResult::Failure(ZipStatus::Unsupported, L"");
-    lock.lock();
-    if (!opened.ok()) {
-      job.failure = opened;
-      job.done = true;
-      changed_.notify_all();
-      return;
-    }
-    job.dataLength = input->Remaining();
-    job.opened = true;
-    changed_.notify_all();
+  void Work() {
+    Lanes lanes;
+    std::unique_lock<SyncMutex> lock(mutex_);
     for (;;) {
-      changed_.wait(lock, [&] { return quit_ || job.cancelled || input->Remaining() == 0 || MayTakeBuffer(job); });
-      if (quit_ || job.cancelled || input->Remaining() == 0) {
-        job.done = true;
+      // New entries while there is room; wait when there is nothing at all to do.
+      size_t firstNew = lanes.size();
+      for (;;) {
+        if (quit_) return;
+        if (lanes.size() < kLanes && Assignable()) {
+          auto lane = std::make_unique<Lane>();
+          lane->job = std::make_shared<Job>();
+          lane->job->index = next_++;
+          jobs_[lane->job->index] = lane->job;
+          lanes.push_back(std::move(lane));
+          continue;
+        }
+        if (!lanes.empty()) break;
+        changed_.wait(lock, [this] { return quit_ || Assignable(); });
+      }
+      if (firstNew < lanes.size()) {
+        lock.unlock();
+        std::vector<ZipResult> opened;
+        for (size_t i = firstNew; i < lanes.size(); ++i) {
+          const ZipEntry& entry = entries_[lanes[i]->job->index];
+          opened.push_back(UnsupportedReason(entry).ok()
+                               ? OpenEntryData(source_, entry, password_, lanes[i]->input, lanes[i]->decryptor)
+                               : ZipResult::Failure(ZipStatus::Unsupported, L""));
+        }
+        lock.lock();
+        for (size_t i = firstNew; i < lanes.size(); ++i) {
+          Job& job = *lanes[i]->job;
+          const ZipResult& result = opened[i - firstNew];
+          if (result.ok()) {
+            job.dataLength = lanes[i]->input->Remaining();
+            job.opened = true;
+          } else {
+            job.failure = result;
+            job.done = true;
+          }
+        }
         changed_.notify_all();
-        return;
+        EndFinishedLanes(lanes);
+        continue;
       }
-      const size_t buffer = free_.back();
-      free_.pop_back();
+
+      bool reading = false;
+      for (auto& lane : lanes)
+        if (!lane->job->cancelled && MayTakeBuffer(*lane->job)) {
+          lane->buffer = free_.back();
+          free_.pop_back();
+          reading = true;
+        }
+      if (!reading) {
+        changed_.wait(lock, [&] { return quit_ || AnyLaneMayRead(lanes) || (lanes.size() < kLanes && Assignable()); });
+        EndFinishedLanes(lanes);
+        continue;
+      }
+
       lock.unlock();
-      size_t length = 0;
-      std::optional<ZipResult> failure;
-      try {
-        length = input->Read(buffers_[buffer].data(), kBlockSize);
-        if (decryptor) decryptor->Decrypt(buffers_[buffer].data(), length);
-      } catch (const Failure& f) {
-        failure = ZipResult::Failure(f.status, f.message);
+      ZipDecryptor* decryptors[kLanes];
+      uint8_t* data[kLanes];
+      size_t lengths[kLanes], together = 0;
+      for (auto& lanePtr : lanes) {
+        Lane& lane = *lanePtr;
+        if (lane.buffer == SIZE_MAX) continue;
+        try {
+          lane.length = lane.input->Read(buffers_[lane.buffer].data(), kBlockSize);
+        } catch (const Failure& f) {
+          lane.failure = ZipResult::Failure(f.status, f.message);
+          continue;
+        }
+        if (!lane.decryptor) continue;
+        decryptors[together] = lane.decryptor.get();
+        data[together] = buffers_[lane.buffer].data();
+        lengths[together++] = lane.length;
       }
+      ZipDecryptor::DecryptTogether(decryptors, data, lengths, together);
       lock.lock();
-      if (failure || job.cancelled) {
-        free_.push_back(buffer);
-      } else {
-        job.blocks.emplace_back(buffer, length);
-      }
-      if (failure) {
-        job.failure = std::move(failure);
-        job.done = true;
+      for (auto& lanePtr : lanes) {
+        Lane& lane = *lanePtr;
+        if (lane.buffer == SIZE_MAX) continue;
+        Job& job = *lane.job;
+        if (lane.failure || job.cancelled)
+          free_.push_back(lane.buffer);
+        else
+          job.blocks.emplace_back(lane.buffer, lane.length);
+        if (lane.failure) {
+          job.failure = std::move(lane.failure);
+          lane.failure.reset();
+          job.done = true;
+        }
+        lane.buffer = SIZE_MAX;
       }
       changed_.notify_all();
-      if (job.done) return;
+      EndFinishedLanes(lanes);
     }
   }
 

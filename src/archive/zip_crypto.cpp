@@ -1,5 +1,6 @@
 #include "zip_crypto.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -46,4 +47,80 @@ void ZipDecryptor::Decrypt(uint8_t* data, size_t length) {
   key0_ = k0;
   key1_ = k1;
   key2_ = k2;
+}
+
+namespace {
+
+// N streams over the same number of bytes, one byte of each per step.
+template <size_t N>
+void DecryptInterleaved(uint32_t (*keys)[3], uint8_t* const* data, size_t length) {
+  uint32_t k0[N], k1[N], k2[N];
+  for (size_t l = 0; l < N; ++l) {
+    k0[l] = keys[l][0];
+    k1[l] = keys[l][1];
+    k2[l] = keys[l][2];
+  }
+  for (size_t i = 0; i < length; ++i) {
+    for (size_t l = 0; l < N; ++l) {
+      const uint32_t t = (k2[l] | 2u) & 0xFFFFu;
+      const uint8_t plain = uint8_t(data[l][i] ^ uint8_t((t * (t ^ 1u)) >> 8));
+      data[l][i] = plain;
+      k0[l] = kCrc[(k0[l] ^ plain) & 0xFF] ^ (k0[l] >> 8);
+      k1[l] = (k1[l] + (k0[l] & 0xFF)) * 134775813u + 1;
+      k2[l] = kCrc[(k2[l] ^ (k1[l] >> 24)) & 0xFF] ^ (k2[l] >> 8);
+    }
+  }
+  for (size_t l = 0; l < N; ++l) {
+    keys[l][0] = k0[l];
+    keys[l][1] = k1[l];
+    keys[l][2] = k2[l];
+  }
+}
+
+}  // namespace
+
+void ZipDecryptor::DecryptTogether(ZipDecryptor* const* decryptors, uint8_t* const* data, const size_t* lengths,
+                                   size_t count) {
+  ZipDecryptor* d[kMaxTogether];
+  uint8_t* p[kMaxTogether];
+  size_t left[kMaxTogether];
+  for (size_t i = 0; i < count; ++i) {
+    d[i] = decryptors[i];
+    p[i] = data[i];
+    left[i] = lengths[i];
+  }
+  // All streams together over the shortest one's bytes; then on without the finished ones.
+  while (count > 0) {
+    size_t step = left[0];
+    for (size_t i = 1; i < count; ++i) step = std::min(step, left[i]);
+    if (count == 1) {
+      d[0]->Decrypt(p[0], step);
+    } else {
+      uint32_t keys[kMaxTogether][3];
+      for (size_t i = 0; i < count; ++i) {
+        keys[i][0] = d[i]->key0_;
+        keys[i][1] = d[i]->key1_;
+        keys[i][2] = d[i]->key2_;
+      }
+      if (count == 2)
+        DecryptInterleaved<2>(keys, p, step);
+      else
+        DecryptInterleaved<3>(keys, p, step);
+      for (size_t i = 0; i < count; ++i) {
+        d[i]->key0_ = keys[i][0];
+        d[i]->key1_ = keys[i][1];
+        d[i]->key2_ = keys[i][2];
+      }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+      p[i] += step;
+      left[i] -= step;
+      if (left[i] == 0) continue;
+      d[kept] = d[i];
+      p[kept] = p[i];
+      left[kept++] = left[i];
+    }
+    count = kept;
+  }
 }

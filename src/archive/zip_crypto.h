@@ -20,6 +20,13 @@ class ZipDecryptor {
   // Decrypts Length bytes in place, continuing the key stream.
   void Decrypt(uint8_t* data, size_t length);
 
+  // Decrypts Count independent streams (at most kMaxTogether), Data[i] with Decryptors[i] over
+  // Lengths[i] bytes. Each key schedule is a chain of dependent steps; interleaving several
+  // streams lets the processor work on them side by side, about twice as fast for three.
+  static constexpr size_t kMaxTogether = 3;
+  static void DecryptTogether(ZipDecryptor* const* decryptors, uint8_t* const* data, const size_t* lengths,
+                              size_t count);
+
  private:
   uint32_t key0_, key1_, key2_;
 };

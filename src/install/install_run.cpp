@@ -43,8 +43,8 @@ std::wstring PathKey(std::wstring path) {
   return path;
 }
 
-bool TargetPresent(const RunState& run, const std::wstring& folder, const std::wstring& target) {
-  if (run.freshFolders.count(PathKey(folder))) return run.placedFiles.count(PathKey(target)) > 0;
+bool TargetPresent(const RunState& run, const std::wstring& folderKey, const std::wstring& target) {
+  if (run.freshFolders.count(folderKey)) return run.placedFiles.count(PathKey(target)) > 0;
   return FileExists(target);
 }
 
@@ -89,12 +89,14 @@ bool ExtractEntries(InstallView& view, RunState& run) {
     const std::wstring entryFile = ExtractFileName(entryName);
     const std::wstring& base = destination;
     RequireRecordable(base + entryName);
-    if (!DirectoryExists(base + entryDir) && ForceDirectoriesLogged(base + entryDir, &run.script))
-      run.freshFolders.insert(PathKey(base + entryDir));
+    const std::wstring folderKey = PathKey(base + entryDir);
+    if (!run.freshFolders.count(folderKey) && !DirectoryExists(base + entryDir) &&
+        ForceDirectoriesLogged(base + entryDir, &run.script))
+      run.freshFolders.insert(folderKey);
 
     if (!entryFile.empty()) {
       const std::wstring target = base + entryDir + entryFile;
-      if (TargetPresent(run, base + entryDir, target)) {
+      if (TargetPresent(run, folderKey, target)) {
         const std::wstring backup = base + UninstallFolderName + entryDir + entryFile;
         RequireRecordable(backup);
         const std::wstring backupDir = base + UninstallFolderName + entryDir;
