@@ -176,7 +176,7 @@ ZipResult OpenEntryData(ByteSource& source, const ZipEntry& entry, const std::st
 // caller itself.
 class EntryReader::Prefetch {
  public:
-  static constexpr size_t kBuffers = 16;  // 4 MiB in all
+  static constexpr size_t kBuffers = 32;  // 8 MiB in all
   static constexpr size_t kReserve = 2;   // left for the first entry still being read
   static constexpr size_t kWindow = 32;   // entries read ahead of the caller at most
   static constexpr int kWorkers = 2;
