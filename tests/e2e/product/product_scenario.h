@@ -62,13 +62,17 @@ class ProductScenario : public ScenarioTest {
     ASSERT_TRUE(CopyFileW(Fixture(fixture).c_str(), (package + L"\\ZelvoraDemo.dat").c_str(), FALSE));
   }
 
-  // Starts Setup and pages to the settings, a screenshot of each page on the way.
-  void StartAndGoToSettings() {
+  // Starts Setup from the package with ProgramFiles pointing into the scratch folder.
+  void StartSetup() {
     LaunchOptions options;
     options.program = package + L"\\Setup.exe";
     options.environment[L"ProgramFiles"] = programFiles;
     setup = &Start(options);
     main = WaitMainWindow(*setup, L"", std::wstring(L"Zelvora Demo - Setup"));
+  }
+  // Starts Setup and pages to the settings, a screenshot of each page on the way.
+  void StartAndGoToSettings() {
+    StartSetup();
     Control(idStVersion).WaitText(L"Version 1.0 (1.2.2.55)");
     Screenshot(main, L"1-welcome");
     Control(idBtWeiter).Click();

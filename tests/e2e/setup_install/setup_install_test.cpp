@@ -178,11 +178,7 @@ TEST_F(SetupInstall, EnglishBlockAppendedByTheToolTranslatesSetup) {
   Process& append = Start(tool);
   ASSERT_EQ(append.WaitExit(), std::optional<DWORD>(0));
 
-  LaunchOptions options;
-  options.program = package + L"\\Setup.exe";
-  options.environment[L"ProgramFiles"] = programFiles;
-  setup = &Start(options);
-  main = WaitMainWindow(*setup, L"", std::wstring(L"Zelvora Demo - Setup"));
+  StartSetup();
   Control(idLaStepDisplay).WaitText(L"Welcome");
   EXPECT_EQ(Control(idStIntro).Text(), L"This program installs\n\r\"Zelvora Demo\" on your computer");
   EXPECT_EQ(Control(idStVersion).Text(), L"Version 1.0 (1.2.2.55)");
