@@ -171,9 +171,9 @@ ZipResult OpenEntryData(ByteSource& source, const ZipEntry& entry, const std::st
 // The entries after the one being extracted are read and decrypted ahead by two worker threads,
 // in entry order, into a fixed pool of blocks, while the caller inflates, checks and writes. The
 // decryption's key schedule is strictly serial, byte by byte, so it would otherwise decide the
-// time alone; entries are independent, so two of them decrypt at once. The caller takes entries
-// in rising order (as an installation does); an entry asked for out of that order is read by the
-// caller itself.
+// time alone; entries are independent, so several of them decrypt at once. The caller takes
+// entries in rising order (as an installation does); an entry asked for out of that order, and
+// a small one, is read by the caller itself.
 class EntryReader::Prefetch {
  public:
   static constexpr size_t kBuffers = 32;  // 8 MiB in all
