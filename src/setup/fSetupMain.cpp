@@ -357,9 +357,11 @@ void TfmSetupMain::btWeiterClick(TComponent*) {
     ShowStep();
     return;
   }
+  // Cleared before the progress page shows: its painting lets pending messages through, and a
+  // Cancel confirmed there must stop the run, not be forgotten by it.
+  CancelRequested = false;
   ++SetupStep;
   ShowStep();
-  CancelRequested = false;
   RunInstallation();
 }
 

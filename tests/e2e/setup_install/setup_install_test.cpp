@@ -92,6 +92,41 @@ TEST_F(SetupInstall, CompleteInstallationThroughTheWizard) {
   EXPECT_EQ(*code, 0u);
 }
 
+// Cancel pressed together with "&Fertigstellen": the question comes at the run's first look for
+// messages. Yes closes Setup; the run stops after its first entry and saves its script, with
+// nothing registered. No lets it finish as if nothing had happened.
+TEST_F(SetupInstall, CancelDuringTheRunAnsweredYesStopsAnsweredNoGoesOn) {
+  for (const bool confirm : {true, false}) {
+    SCOPED_TRACE(confirm ? "Yes" : "No");
+    KillAll();
+    ClearMachine();
+    RemoveTree(programFiles);
+    CreateFolders(programFiles);
+    UseArchive(L"full-zip.dat");
+    StartAndGoToSettings();
+    Finish();
+    Control(idBtAbbrechen).Click();
+    Window question = WaitDialog(*setup, L"ZvForm", std::wstring(L"Confirm"));
+    PressButton(question, confirm ? L"&Yes" : L"&No");
+    question.WaitGone();
+
+    if (confirm) {
+      ASSERT_TRUE(setup->WaitExit(Millis(60000)));
+      EXPECT_TRUE(FileExists(destination + L"Zelvora.exe"));
+      EXPECT_FALSE(FileExists(destination + L"Zelvora-manual.pdf"));
+      EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+      EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kProductKey));
+      const std::vector<std::string> lines = Lines(ReadFileBytes(destination + L"UnInstall\\uninstall.dat"));
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.back(), "Delete;" + Narrow(destination) + "Zelvora.exe");
+    } else {
+      Control(idLaSetupRslt).WaitText(L"Installation erfolgreich fertig gestellt.", Millis(60000));
+      EXPECT_TRUE(FileExists(destination + L"data\\maps\\deep.txt"));
+      EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kProductKey));
+    }
+  }
+}
+
 TEST_F(SetupInstall, DamagedArchiveEndsInRedWithTheEntryNamed) {
   UseArchive(L"corrupt.dat");
   StartAndGoToSettings();
