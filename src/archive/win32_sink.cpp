@@ -65,22 +65,17 @@ class Win32PendingFile : public PendingFile {
   void Commit(const EntryTime& time) override {
     FILETIME modified;
     if (ToFileTime(time, modified)) SetFileTime(handle_, nullptr, nullptr, &modified);
-    if (RenameOpenFile()) {
-      temp_.clear();
-      const BOOL closed = CloseHandle(handle_);
-      handle_ = INVALID_HANDLE_VALUE;
-      if (!closed) Fail(L"lässt sich nicht schreiben", GetLastError());
-      return;
-    }
-    DWORD error = GetLastError();
+    const bool renamed = RenameOpenFile();
+    if (renamed) temp_.clear();  // in place under its own name: nothing temporary left to remove
     const BOOL closed = CloseHandle(handle_);
     handle_ = INVALID_HANDLE_VALUE;
     if (!closed) Fail(L"lässt sich nicht schreiben", GetLastError());
+    if (renamed) return;
     if (MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
       temp_.clear();
       return;
     }
-    error = GetLastError();
+    DWORD error = GetLastError();
     // A read-only file is replaced all the same, as overwriting means.
     const DWORD attributes = GetFileAttributesW(target_.c_str());
     if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&

@@ -73,6 +73,24 @@ void DeleteKeyTree(HKEY parent, const std::wstring& subKey) {
   RegDeleteKeyExW(parent, subKey.c_str(), KEY_WOW64_32KEY, 0);
 }
 
+// The text of the string value Name of an open key (REG_SZ or REG_EXPAND_SZ, unexpanded), its
+// type in Type; "" when it is missing, unreadable or not a string.
+std::wstring StringValue(HKEY key, const std::wstring& name, DWORD& type) {
+  DWORD size = 0;
+  if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ))
+    return std::wstring();
+  std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
+  DWORD got = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+  if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value[0]), &got) !=
+          ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ))
+    return std::wstring();
+  value.resize(got / sizeof(wchar_t));
+  while (!value.empty() && value.back() == L'\0') value.pop_back();
+  return value;
+}
+
 }  // namespace
 
 std::wstring ReadRegString(const std::wstring& key, const std::wstring& name) {
@@ -80,16 +98,9 @@ std::wstring ReadRegString(const std::wstring& key, const std::wstring& name) {
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, RegSubKeyPath(key).c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY,
                     k.put()) != ERROR_SUCCESS)
     return std::wstring();
-  DWORD type = 0, size = 0;
-  if (RegQueryValueExW(k.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
-    return std::wstring();
-  std::vector<wchar_t> value(size / sizeof(wchar_t) + 1);
-  size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-  if (RegQueryValueExW(k.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) !=
-          ERROR_SUCCESS ||
-      type != REG_SZ)
-    return std::wstring();
-  return std::wstring(value.data(), wcsnlen(value.data(), size / sizeof(wchar_t)));
+  DWORD type = 0;
+  std::wstring value = StringValue(k.get(), name, type);
+  return type == REG_SZ ? value : std::wstring();
 }
 
 std::wstring RegSubKeyPath(const std::wstring& keyPath) {
@@ -133,16 +144,6 @@ std::wstring ReadRegIniString(HKEY root, const std::wstring& key, const std::wst
     return std::wstring();
   if (RegOpenKeyExW(k.get(), section.c_str(), 0, RegAccessMask, s.put()) != ERROR_SUCCESS)
     return std::wstring();
-  DWORD type = 0, size = 0;
-  if (RegQueryValueExW(s.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-      (type != REG_SZ && type != REG_EXPAND_SZ))
-    return std::wstring();
-  std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
-  DWORD got = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-  if (RegQueryValueExW(s.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value[0]),
-                       &got) != ERROR_SUCCESS)
-    return std::wstring();
-  value.resize(got / sizeof(wchar_t));
-  while (!value.empty() && value.back() == L'\0') value.pop_back();
-  return value;
+  DWORD type = 0;
+  return StringValue(s.get(), name, type);
 }

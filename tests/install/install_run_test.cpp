@@ -76,6 +76,10 @@ class InstallRun : public ::testing::Test {
     // A character of the ANSI code page outside ASCII.
     menuRoot = root + L"Startmen\u00fc\\";
     CreateDirectoryW(menuRoot.c_str(), nullptr);
+    NewView();
+  }
+  // A fresh window for a run, on this test's folders.
+  void NewView() {
     view = std::make_unique<RecordingView>();
     view->source = source;
     view->destination = destination;
@@ -359,10 +363,7 @@ TEST_F(InstallRun, SecondInstallationTakesTheStillInstalledFirstAlong) {
     } else if (*c.installPath) {
       WriteRegString(ProductKey, L"InstallPath", c.installPath);
     }
-    view = std::make_unique<RecordingView>();
-    view->source = source;
-    view->destination = destination;
-    view->startMenu = menuRoot + L"Kalvex Media\\Zelvora Demo\\";
+    NewView();
     RunInstallation(*view);
     ASSERT_TRUE(view->Succeeded());
 

@@ -15,11 +15,13 @@
 #include "fileutil.h"
 #include "install_archive.h"
 #include "install_view.h"
+#include "link_reader.h"
 #include "product_settings.h"
 #include "product_shortcuts.h"
 #include "probe.h"
 #include "pump.h"
 #include "registry.h"
+#include "scratch.h"
 #include "textutil.h"
 
 // Everything the run does to the window, as it did it.
@@ -91,42 +93,6 @@ class RecordingView : public InstallView {
   }
 };
 
-inline void RemoveTree(const std::wstring& dir) {
-  WIN32_FIND_DATAW found;
-  const HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &found);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = found.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const std::wstring path = dir + L"\\" + name;
-      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveTree(path);
-      else
-        DeleteFileW(path.c_str());
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-  }
-  RemoveDirectoryW(dir.c_str());
-}
-
-// A fresh folder below the temporary folder, removed with everything in it at the end.
-class ScratchDir {
- public:
-  explicit ScratchDir(const std::wstring& name) {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    path_ = std::wstring(temp) + L"zv-" + name + L"-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    RemoveTree(path_.substr(0, path_.size() - 1));
-    CreateDirectoryW(path_.c_str(), nullptr);
-  }
-  ~ScratchDir() { RemoveTree(path_.substr(0, path_.size() - 1)); }
-  const std::wstring& path() const { return path_; }  // with its trailing backslash
-
- private:
-  std::wstring path_;
-};
-
 inline std::string FileBytes(const std::wstring& path) {
   std::string bytes;
   const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -136,13 +102,6 @@ inline std::string FileBytes(const std::wstring& path) {
   while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
   CloseHandle(h);
   return bytes;
-}
-
-inline void PutFile(const std::wstring& path, const std::string& bytes) {
-  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD wrote = 0;
-  WriteFile(h, bytes.data(), DWORD(bytes.size()), &wrote, nullptr);
-  CloseHandle(h);
 }
 
 inline bool PathExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -211,27 +170,3 @@ inline std::wstring DesktopFolder() {
   return value;
 }
 
-struct LinkData {
-  std::wstring path, workingDir;
-};
-inline LinkData ReadLink(const std::wstring& file) {
-  LinkData data;
-  IShellLinkW* link = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                              reinterpret_cast<void**>(&link))))
-    return data;
-  IPersistFile* persist = nullptr;
-  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
-    if (SUCCEEDED(persist->Load(file.c_str(), STGM_READ))) {
-      wchar_t buffer[MAX_PATH * 2] = {};
-      link->GetPath(buffer, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
-      data.path = buffer;
-      buffer[0] = 0;
-      link->GetWorkingDirectory(buffer, MAX_PATH * 2);
-      data.workingDir = buffer;
-    }
-    persist->Release();
-  }
-  link->Release();
-  return data;
-}

@@ -27,7 +27,7 @@ inline void RemoveTree(const std::wstring& dir) {
 
 class ScratchDir {
  public:
-  explicit ScratchDir(const wchar_t* name) {
+  explicit ScratchDir(const std::wstring& name) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     path_ = std::wstring(temp) + L"zv-" + name + L"-" + std::to_wstring(GetCurrentProcessId()) + L"\\";

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "errors.h"
+#include "link_reader.h"
 #include "fileutil.h"
 #include "pump.h"
 #include "registry.h"
@@ -72,38 +73,6 @@ std::wstring ShellFolderValue(const wchar_t* name) {
                    name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
     return std::wstring();
   return value;
-}
-
-struct LinkData {
-  std::wstring path, workingDir, arguments, description;
-};
-
-LinkData ReadLink(const std::wstring& file) {
-  LinkData data;
-  IShellLinkW* link = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                              reinterpret_cast<void**>(&link))))
-    return data;
-  IPersistFile* persist = nullptr;
-  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
-    if (SUCCEEDED(persist->Load(file.c_str(), STGM_READ))) {
-      wchar_t buffer[MAX_PATH * 2] = {};
-      link->GetPath(buffer, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
-      data.path = buffer;
-      buffer[0] = 0;
-      link->GetWorkingDirectory(buffer, MAX_PATH * 2);
-      data.workingDir = buffer;
-      buffer[0] = 0;
-      link->GetArguments(buffer, MAX_PATH * 2);
-      data.arguments = buffer;
-      buffer[0] = 0;
-      link->GetDescription(buffer, MAX_PATH * 2);
-      data.description = buffer;
-    }
-    persist->Release();
-  }
-  link->Release();
-  return data;
 }
 
 }  // namespace
