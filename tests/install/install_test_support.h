@@ -22,6 +22,7 @@
 #include "pump.h"
 #include "registry.h"
 #include "scratch.h"
+#include "shell_folders.h"
 #include "textutil.h"
 
 // Everything the run does to the window, as it did it.
@@ -161,12 +162,3 @@ inline bool MachineKeyExists(const std::wstring& keyPath, REGSAM view) {
   RegCloseKey(key);
   return true;
 }
-
-inline std::wstring DesktopFolder() {
-  wchar_t value[MAX_PATH * 2] = {};
-  DWORD size = sizeof value;
-  RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-               L"Desktop", RRF_RT_REG_SZ, nullptr, value, &size);
-  return value;
-}
-

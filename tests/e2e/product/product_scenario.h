@@ -8,6 +8,7 @@
 #include "control_ids.h"
 #include "fUninstallMain.h"
 #include "scenario.h"
+#include "shell_folders.h"
 
 namespace zv::e2e {
 
@@ -21,15 +22,6 @@ inline std::wstring CommonPrograms() {
   wchar_t path[MAX_PATH] = {};
   SHGetSpecialFolderPathW(nullptr, path, CSIDL_COMMON_PROGRAMS, TRUE);
   return path;
-}
-
-// Where Setup puts the desktop link: the folder the shell's registry entry names.
-inline std::wstring DesktopFolder() {
-  wchar_t value[MAX_PATH * 2] = {};
-  DWORD size = sizeof value;
-  RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-               L"Desktop", RRF_RT_REG_SZ, nullptr, value, &size);
-  return value;
 }
 
 class ProductScenario : public ScenarioTest {
