@@ -13,24 +13,29 @@ class CheckingSink : public ReplaySink {
     if (count != lines_ || position != last_ + 1 || position >= count) std::abort();
     last_ = position;
   }
-  void Move(const std::wstring& a, const std::wstring& b) override { Check(a); Check(b); }
-  void Delete(const std::wstring& f) override { Check(f); }
-  void DeleteRegKey(const std::wstring& k) override {
+  // Fails every other step, so that the retry and the kept keys are fuzzed as well.
+  StepResult Move(const std::wstring& a, const std::wstring& b) override { Check(a); Check(b); return Next(); }
+  StepResult Delete(const std::wstring& f) override { Check(f); return Next(); }
+  StepResult DeleteRegKey(const std::wstring& k) override {
     Check(k);
     if (KeyPathNamesRoot(k)) std::abort();
+    return Next();
   }
-  void DelRen(const std::wstring& f) override { Check(f); }
-  void RemoveDir(const std::wstring& d) override {
+  StepResult DelRen(const std::wstring& f) override { Check(f); return Next(); }
+  StepResult RemoveDir(const std::wstring& d) override {
     Check(d);
     ++removed;
+    return StepResult::Ok();
   }
 
  private:
   static void Check(const std::wstring& field) {
     if (field.find_first_of(L";\r\n") != std::wstring::npos) std::abort();
   }
+  StepResult Next() { return (++steps_ % 2) ? StepResult::Fail(L"busy") : StepResult::Ok(); }
   int lines_;
   int last_ = 0;
+  int steps_ = 0;
 };
 
 bool HasSurrogate(const StringList& lines) {
@@ -45,7 +50,8 @@ bool HasSurrogate(const StringList& lines) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const StringList lines = DecodeScript(std::string(reinterpret_cast<const char*>(data), size));
   CheckingSink sink(static_cast<int>(lines.size()));
-  ReplayScript(lines, sink);
+  const ReplayReport report = ReplayScript(lines, sink);
+  if (report.folders.size() != static_cast<size_t>(sink.removed)) std::abort();
   if (sink.removed >= static_cast<int>(lines.size()) && sink.removed > 0) std::abort();
   // What we write we read back unchanged (lone surrogates cannot survive any encoding).
   if (!HasSurrogate(lines) && DecodeScript(EncodeScript(lines)) != lines) std::abort();

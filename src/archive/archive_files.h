@@ -18,7 +18,13 @@ struct EntryTime {
   uint64_t fileTime = 0;    // Utc: 100-ns intervals since 1601-01-01 UTC (a Windows FILETIME)
 };
 
-// One file being written beside its target. Destroying it before Commit removes the temporary
+// Where a file being extracted is written.
+enum class Placement {
+  Beside,   // under a temporary name beside the target, put in its place once complete and checked
+  InPlace,  // at the target itself, which must not exist; removed again when the entry fails
+};
+
+// One file being written beside its target (or in its place). Destroying it before Commit removes the temporary
 // file and leaves the target as it was.
 class PendingFile {
  public:
@@ -38,7 +44,7 @@ class ArchiveFiles {
   // Opens Path for reading. Throws ArchiveIoError.
   virtual std::unique_ptr<ByteSource> OpenSource(const std::wstring& path) = 0;
   // Starts the file Name (a bare file name) inside Folder (with or without a trailing separator).
-  // Throws ArchiveIoError.
-  virtual std::unique_ptr<PendingFile> CreatePending(const std::wstring& folder,
-                                                     const std::wstring& name) = 0;
+  // Throws ArchiveIoError; for InPlace also when a file of that name is there.
+  virtual std::unique_ptr<PendingFile> CreatePending(const std::wstring& folder, const std::wstring& name,
+                                                     Placement placement) = 0;
 };

@@ -71,10 +71,21 @@ timespec ToTimespec(const EntryTime& t) {
 
 class PosixPendingFile : public PendingFile {
  public:
-  PosixPendingFile(const std::wstring& folder, const std::wstring& name) {
+  PosixPendingFile(const std::wstring& folder, const std::wstring& name, Placement placement) {
     target_ = folder;
     if (!target_.empty() && target_.back() != L'/') target_ += L'/';
     target_ += name;
+    if (placement == Placement::InPlace) {
+      temp_ = WideToUtf8(target_);
+      fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+      if (fd_ < 0) {
+        const int error = errno;
+        temp_.clear();
+        Fail(L"lässt sich nicht anlegen", error);
+      }
+      inPlace_ = true;
+      return;
+    }
     std::string pattern = WideToUtf8(folder.empty() ? L"" : (folder.back() == L'/' ? folder : folder + L"/")) +
                           ".zv-part-XXXXXX";
     fd_ = mkstemp(&pattern[0]);
@@ -103,6 +114,10 @@ class PosixPendingFile : public PendingFile {
     const int rc = close(fd_);
     fd_ = -1;
     if (rc != 0) Fail(L"lässt sich nicht schreiben", errno);
+    if (inPlace_) {
+      temp_.clear();
+      return;
+    }
     if (rename(temp_.c_str(), WideToUtf8(target_).c_str()) != 0) Fail(L"lässt sich nicht ersetzen", errno);
     temp_.clear();
   }
@@ -123,8 +138,9 @@ class PosixPendingFile : public PendingFile {
   }
 
   std::wstring target_;
-  std::string temp_;
+  std::string temp_;  // in place, the target itself until it is complete
   int fd_ = -1;
+  bool inPlace_ = false;
 };
 
 class PosixFiles : public ArchiveFiles {
@@ -132,8 +148,9 @@ class PosixFiles : public ArchiveFiles {
   std::unique_ptr<ByteSource> OpenSource(const std::wstring& path) override {
     return std::make_unique<PosixSource>(path);
   }
-  std::unique_ptr<PendingFile> CreatePending(const std::wstring& folder, const std::wstring& name) override {
-    return std::make_unique<PosixPendingFile>(folder, name);
+  std::unique_ptr<PendingFile> CreatePending(const std::wstring& folder, const std::wstring& name,
+                                             Placement placement) override {
+    return std::make_unique<PosixPendingFile>(folder, name, placement);
   }
 };
 

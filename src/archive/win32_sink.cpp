@@ -29,10 +29,19 @@ bool ToFileTime(const EntryTime& t, FILETIME& out) {
 
 class Win32PendingFile : public PendingFile {
  public:
-  Win32PendingFile(const std::wstring& folder, const std::wstring& name) {
+  Win32PendingFile(const std::wstring& folder, const std::wstring& name, Placement placement) {
     std::wstring dir = folder;
     if (!dir.empty() && dir.back() != L'\\' && dir.back() != L'/') dir += L'\\';
     target_ = dir + name;
+    if (placement == Placement::InPlace) {
+      // A file that is there already is never written through: it may be a link to elsewhere.
+      handle_ = CreateFileW(target_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+      if (handle_ == INVALID_HANDLE_VALUE) Fail(L"lässt sich nicht anlegen", GetLastError());
+      temp_ = target_;
+      inPlace_ = true;
+      return;
+    }
     static unsigned counter = 0;
     for (int attempt = 0;; ++attempt) {
       wchar_t unique[40];
@@ -65,6 +74,13 @@ class Win32PendingFile : public PendingFile {
   void Commit(const EntryTime& time) override {
     FILETIME modified;
     if (ToFileTime(time, modified)) SetFileTime(handle_, nullptr, nullptr, &modified);
+    if (inPlace_) {
+      const BOOL closed = CloseHandle(handle_);
+      handle_ = INVALID_HANDLE_VALUE;
+      if (!closed) Fail(L"lässt sich nicht schreiben", GetLastError());
+      temp_.clear();
+      return;
+    }
     const bool renamed = RenameOpenFile();
     if (renamed) temp_.clear();  // in place under its own name: nothing temporary left to remove
     const BOOL closed = CloseHandle(handle_);
@@ -119,15 +135,17 @@ class Win32PendingFile : public PendingFile {
     temp_.clear();
   }
 
-  std::wstring target_, temp_;
+  std::wstring target_, temp_;  // in place, Temp is the target itself until it is complete
   HANDLE handle_ = INVALID_HANDLE_VALUE;
+  bool inPlace_ = false;
 };
 
 class Win32Files : public ArchiveFiles {
  public:
   std::unique_ptr<ByteSource> OpenSource(const std::wstring& path) override { return OpenWin32Source(path); }
-  std::unique_ptr<PendingFile> CreatePending(const std::wstring& folder, const std::wstring& name) override {
-    return std::make_unique<Win32PendingFile>(folder, name);
+  std::unique_ptr<PendingFile> CreatePending(const std::wstring& folder, const std::wstring& name,
+                                             Placement placement) override {
+    return std::make_unique<Win32PendingFile>(folder, name, placement);
   }
 };
 

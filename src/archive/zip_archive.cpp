@@ -99,7 +99,8 @@ class PendingSink : public DataSink {
 
 }  // namespace
 
-ZipResult ZipArchive::Extract(size_t index, const std::wstring& folder, const std::string& password) {
+ZipResult ZipArchive::Extract(size_t index, const std::wstring& folder, const std::string& password,
+                              Placement placement) {
   ZipResult r = CheckIndex(index);
   if (!r.ok()) return Report(r);
   const ZipEntry& entry = entries_[index];
@@ -110,7 +111,7 @@ ZipResult ZipArchive::Extract(size_t index, const std::wstring& folder, const st
   if (entry.IsDirectory()) return ZipResult::Success();
 
   try {
-    std::unique_ptr<PendingFile> file = files_.CreatePending(folder, EntryFileName(entry.name));
+    std::unique_ptr<PendingFile> file = files_.CreatePending(folder, EntryFileName(entry.name), placement);
     PendingSink sink(*file);
     r = reader_.Read(*source_, entries_, index, password, sink);
     if (r.ok()) file->Commit(entry.time);

@@ -46,9 +46,11 @@ class ZipArchive {
   // not used), decrypting with Password (the bytes the archive was encrypted with). The file is
   // written under a temporary name beside the target and replaces it only when complete and its
   // CRC is right; on failure no partial file is left and an existing target is untouched.
+  // InPlace writes the target itself, which must not exist, and removes it again on failure.
   // Entries whose names are absolute, carry a drive or stream, or climb with ".." are refused.
   // A directory-only entry writes nothing and succeeds. The result's code is 0 on success.
-  ZipResult Extract(size_t index, const std::wstring& folder, const std::string& password);
+  ZipResult Extract(size_t index, const std::wstring& folder, const std::string& password,
+                    Placement placement = Placement::Beside);
 
   // Streams entry Index's checked data to Sink without touching the file system.
   ZipResult ExtractTo(size_t index, const std::string& password, DataSink& sink);

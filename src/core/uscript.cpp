@@ -1,6 +1,5 @@
 #include "uscript.h"
 
-#include <cwctype>
 #include <set>
 
 #include "textenv.h"
@@ -26,6 +25,10 @@ bool StartsWith(const std::string& bytes, const char* mark, size_t length) {
   return bytes.compare(0, length, mark, length) == 0;
 }
 
+bool LooksMarked(const std::string& bytes) {
+  return StartsWith(bytes, "\xFF\xFE", 2) || StartsWith(bytes, "\xFE\xFF", 2) || StartsWith(bytes, "\xEF\xBB\xBF", 3);
+}
+
 struct WordEntry {
   const wchar_t* word;
   ScriptCommand command;
@@ -37,41 +40,7 @@ const WordEntry kWords[] = {
     {L"DelRen", ScriptCommand::DelRen},
 };
 
-ScriptCommand LineCommand(const std::wstring& line, std::wstring* firstField = nullptr) {
-  std::wstring rest = line, word;
-  SplitScriptField(rest, word);
-  if (firstField) SplitScriptField(rest, *firstField);
-  return MatchScriptWord(word);
-}
-
-// Paths as the file system compares them.
-std::wstring PathKey(std::wstring path) {
-  for (wchar_t& c : path) c = static_cast<wchar_t>(std::towupper(c));
-  return path;
-}
-
 }  // namespace
-
-void UninstallScript::FoldInEarlier(const StringList& earlier) {
-  if (lines_.empty() || earlier.size() < 2) return;
-  std::set<std::wstring> restoredEarlier;
-  StringList folded{lines_.front()};
-  for (size_t i = 1; i < earlier.size(); ++i) {
-    std::wstring installed;
-    const ScriptCommand command = LineCommand(earlier[i], &installed);
-    if (command == ScriptCommand::RmDir) folded.push_back(earlier[i]);
-    if (command == ScriptCommand::Move) restoredEarlier.insert(PathKey(installed));
-  }
-  for (size_t i = 1; i < lines_.size(); ++i) {
-    std::wstring installed;
-    if (LineCommand(lines_[i], &installed) == ScriptCommand::Move && restoredEarlier.count(PathKey(installed)))
-      continue;
-    folded.push_back(lines_[i]);
-  }
-  for (size_t i = 1; i < earlier.size(); ++i)
-    if (LineCommand(earlier[i]) != ScriptCommand::RmDir) folded.push_back(earlier[i]);
-  lines_ = std::move(folded);
-}
 
 bool UninstallScript::Append(const std::wstring& word, std::initializer_list<std::wstring> fields) {
   if (BreaksLine(word)) return false;
@@ -81,6 +50,7 @@ bool UninstallScript::Append(const std::wstring& word, std::initializer_list<std
     line += L';';
     line += field;
   }
+  if (writer_) writer_->Write(line);
   lines_.push_back(std::move(line));
   return true;
 }
@@ -89,26 +59,45 @@ void UninstallScript::AppendHeader(const std::wstring& uninstallFolder) {
   lines_.push_back(uninstallFolder);
 }
 
-std::string EncodeScript(const StringList& lines) {
-  std::string out;
-  bool exact = true;
+void UninstallScript::ContinueFrom(StringList earlier) { lines_ = std::move(earlier); }
+
+void UninstallScript::RetractLast() {
+  if (lines_.empty()) return;
+  if (writer_) writer_->Unwrite();
+  lines_.pop_back();
+}
+
+ScriptCoding ChooseScriptCoding(const StringList& lines) {
   std::string ansi;
-  for (const std::wstring& line : lines) {
-    if (!WideToAnsi(line, ansi)) {
-      exact = false;
-      break;
-    }
-    out += ansi;
-    out += "\r\n";
+  for (const std::wstring& line : lines)
+    if (!WideToAnsi(line, ansi)) return ScriptCoding::Utf8;
+  if (!lines.empty()) {
+    WideToAnsi(lines.front(), ansi);
+    if (LooksMarked(ansi)) return ScriptCoding::Utf8;
   }
-  // A first line that begins like a byte-order mark would be read in another encoding.
-  const bool looksMarked = StartsWith(out, "\xFF\xFE", 2) || StartsWith(out, "\xFE\xFF", 2) ||
-                           StartsWith(out, "\xEF\xBB\xBF", 3);
-  if (exact && !looksMarked) return out;
-  out = "\xEF\xBB\xBF";
-  for (const std::wstring& line : lines) {
-    out += WideToUtf8(line);
-    out += "\r\n";
+  return ScriptCoding::Ansi;
+}
+
+std::string ScriptPreamble(ScriptCoding coding) {
+  return coding == ScriptCoding::Utf8 ? std::string("\xEF\xBB\xBF") : std::string();
+}
+
+bool EncodeScriptLine(const std::wstring& line, ScriptCoding coding, std::string& out) {
+  bool exact = true;
+  if (coding == ScriptCoding::Utf8)
+    out = WideToUtf8(line);
+  else
+    exact = WideToAnsi(line, out);
+  out += "\r\n";
+  return exact;
+}
+
+std::string EncodeScript(const StringList& lines) {
+  const ScriptCoding coding = ChooseScriptCoding(lines);
+  std::string out = ScriptPreamble(coding), line;
+  for (const std::wstring& text : lines) {
+    EncodeScriptLine(text, coding, line);
+    out += line;
   }
   return out;
 }
@@ -155,6 +144,16 @@ ScriptCommand MatchScriptWord(const std::wstring& word) {
   return ScriptCommand::None;
 }
 
+ScriptLine ParseScriptLine(const std::wstring& line) {
+  ScriptLine parsed;
+  std::wstring rest = line, word;
+  SplitScriptField(rest, word);
+  parsed.command = MatchScriptWord(word);
+  SplitScriptField(rest, parsed.first);
+  SplitScriptField(rest, parsed.second);
+  return parsed;
+}
+
 int ReplayProgressPercent(int position, int count) {
   // Multiplying first keeps exact halves exact (1 * 100 / 40 is 2.5, 1 / 40 * 100 is not).
   return RoundHalfEven(position * 100.0 / count);
@@ -164,38 +163,75 @@ bool KeyPathNamesRoot(const std::wstring& keyPath) {
   return keyPath.find_first_not_of(L'\\') == std::wstring::npos;
 }
 
-void ReplayScript(const StringList& lines, ReplaySink& sink) {
-  StringList dirs;
+namespace {
+
+StepResult RunFileLine(const ScriptLine& line, ReplaySink& sink) {
+  switch (line.command) {
+    case ScriptCommand::Move:
+      return sink.Move(line.first, line.second);
+    case ScriptCommand::Delete:
+      return sink.Delete(line.first);
+    case ScriptCommand::DelRen:
+      return sink.DelRen(line.first);
+    default:
+      return StepResult::Ok();
+  }
+}
+
+// Collects each problem line once.
+class ProblemList {
+ public:
+  explicit ProblemList(std::vector<ReplayProblem>& out) : out_(out) {}
+  void Add(const std::wstring& line, const std::wstring& reason) {
+    if (seen_.insert(line).second) out_.push_back({line, reason});
+  }
+
+ private:
+  std::vector<ReplayProblem>& out_;
+  std::set<std::wstring> seen_;
+};
+
+}  // namespace
+
+ReplayReport ReplayScript(const StringList& lines, ReplaySink& sink) {
+  ReplayReport report;
+  ProblemList passedOver(report.passedOver);
+  std::vector<size_t> dirLines, keyLines, retry;
   const int count = static_cast<int>(lines.size());
+  auto note = [&](size_t i, const StepResult& result, std::vector<size_t>* failures) {
+    if (result.step == ReplayStep::PassedOver) passedOver.Add(lines[i], result.reason);
+    if (result.step == ReplayStep::Failed && failures) failures->push_back(i);
+  };
   for (int i = 1; i < count; ++i) {
-    std::wstring rest = lines[i], word, first, second;
-    SplitScriptField(rest, word);
     sink.Progress(i, count);
-    switch (MatchScriptWord(word)) {
-      case ScriptCommand::RmDir:
-        SplitScriptField(rest, first);
-        dirs.push_back(first);
-        break;
-      case ScriptCommand::Move:
-        SplitScriptField(rest, first);
-        SplitScriptField(rest, second);
-        sink.Move(first, second);
-        break;
-      case ScriptCommand::Delete:
-        SplitScriptField(rest, first);
-        sink.Delete(first);
-        break;
-      case ScriptCommand::DelRegKey:
-        SplitScriptField(rest, first);
-        if (!KeyPathNamesRoot(first)) sink.DeleteRegKey(first);
-        break;
-      case ScriptCommand::DelRen:
-        SplitScriptField(rest, first);
-        sink.DelRen(first);
-        break;
-      case ScriptCommand::None:
-        break;
+    const ScriptLine line = ParseScriptLine(lines[i]);
+    if (line.command == ScriptCommand::RmDir)
+      dirLines.push_back(i);
+    else if (line.command == ScriptCommand::DelRegKey && !KeyPathNamesRoot(line.first))
+      keyLines.push_back(i);
+    else
+      note(i, RunFileLine(line, sink), &retry);
+  }
+
+  // Another program may have let go of a file in the meantime.
+  ProblemList failed(report.failed);
+  for (size_t i : retry) {
+    const StepResult result = RunFileLine(ParseScriptLine(lines[i]), sink);
+    if (result.step == ReplayStep::Failed) failed.Add(lines[i], result.reason);
+    note(i, result, nullptr);
+  }
+  if (report.failed.empty()) {
+    for (size_t i : keyLines) {
+      const StepResult result = sink.DeleteRegKey(ParseScriptLine(lines[i]).first);
+      if (result.step == ReplayStep::Failed) failed.Add(lines[i], result.reason);
+      note(i, result, nullptr);
     }
   }
-  for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) sink.RemoveDir(*it);
+  for (auto it = dirLines.rbegin(); it != dirLines.rend(); ++it) {
+    const std::wstring dir = ParseScriptLine(lines[*it]).first;
+    const StepResult result = sink.RemoveDir(dir);
+    note(*it, result, nullptr);
+    if (result.step != ReplayStep::PassedOver) report.folders.push_back(dir);
+  }
+  return report;
 }

@@ -1,20 +1,25 @@
 // The archive component as the installation run uses it: one data archive opened by path, its
 // entries by number, and extraction of one entry at a time into a folder under its file name
-// alone, decrypted with the product's archive password, replacing a file that is there.
-// Not unattended: every failure is shown once through the error display, naming the archive or
-// the entry and the cause.
+// alone, decrypted with the product's archive password. The run makes the target's place free
+// first (a file there is backed up or, being the product's own, removed), so the entry is
+// written straight to its target. Not unattended: a failure of Open is shown through the error
+// display, naming the archive and the cause; Extract hands its message to the run.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+class ArchiveFiles;
 class ZipArchive;
 
 class InstallArchive {
  public:
   using ErrorDisplay = std::function<void(const std::wstring& text)>;
 
+  // Files: where the archive is read and the entries written; the system's own by default.
   explicit InstallArchive(ErrorDisplay showError);
+  InstallArchive(ErrorDisplay showError, ArchiveFiles& files);
   ~InstallArchive();
   InstallArchive(const InstallArchive&) = delete;
   InstallArchive& operator=(const InstallArchive&) = delete;
@@ -28,13 +33,12 @@ class InstallArchive {
   int Count() const;
   // The stored name of entry Index, "\" as separator; a directory-only entry ends with "\".
   std::wstring EntryName(int index) const;
-  // True when entry Index may be extracted below a folder. False, after showing why, for a name
-  // that is absolute, carries a drive or stream name, or climbs with "..".
-  bool AcceptEntry(int index);
-  // Extracts entry Index into Folder under its file name alone. 0 on success; otherwise the
-  // archive's error code, after one error box. A failed entry leaves no partial file and an
-  // existing file at the target untouched.
-  int Extract(int index, const std::wstring& folder);
+  // The uncompressed size of every entry together.
+  uint64_t TotalSize() const;
+  // Extracts entry Index into Folder under its file name alone; no file of that name may be
+  // there. 0 on success; otherwise the archive's error code, with Message saying what failed
+  // and why. A failed entry leaves no partial file behind.
+  int Extract(int index, const std::wstring& folder, std::wstring& message);
 
  private:
   ErrorDisplay showError_;

@@ -1,4 +1,4 @@
-#include "product_settings.h"
+#include "archive_password.h"
 
 #ifndef ZV_ARCHIVE_PASSWORD
 #error "ZV_ARCHIVE_PASSWORD is set by the build (CMake cache variable of the same name)"

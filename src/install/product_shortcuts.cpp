@@ -31,22 +31,20 @@ void InitShortcutNames() {
 
 namespace {
 
-// One shell link, recorded when its file was placed. Its path is checked before it is made.
+// One shell link, recorded before its file is made; no line where no folder gives it a place.
 void Link(UninstallScript& script, const std::wstring& target, const std::wstring& linkName,
           ShortcutLocation location, const std::wstring& subFolder) {
   const std::wstring folder = ShortcutFolder(location, subFolder);
-  if (!folder.empty())
-    RequireRecordable(ShortcutFilePath(folder, subFolder, location, ShortcutFileName(target, linkName)));
+  if (folder.empty()) return;
+  Record(script, L"Delete", {ShortcutFilePath(folder, subFolder, location, ShortcutFileName(target, linkName))});
   std::wstring linkPath;
   CreateShellShortcut(target, linkName, location, subFolder, L"", L"", L"", linkPath);
-  if (!linkPath.empty()) Record(script, L"Delete", {linkPath});
 }
 
 void UrlLink(UninstallScript& script, const std::wstring& fileName, const std::wstring& url) {
-  RequireRecordable(fileName);
+  Record(script, L"Delete", {fileName});
   std::wstring linkPath;
   CreateUrlShortcut(fileName, url, linkPath);
-  if (!linkPath.empty()) Record(script, L"Delete", {linkPath});
 }
 
 }  // namespace

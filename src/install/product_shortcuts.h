@@ -23,8 +23,9 @@ struct ShortcutChoices {
 // Creates, in this order, the start-menu folder when missing (logged), the links to the game and
 // to the uninstaller, the internet shortcuts to the web site and the retail page, the link to
 // the manual when Destination holds it, and the desktop link when chosen; appends "Delete;" and
-// the path of each file created. Returns true. Throws AppError when the shell-link object or an
-// internet shortcut cannot be made, or before a shortcut whose path the script cannot record.
+// the path of each file before it is made. Returns true. Throws AppError when the shell-link
+// object or an internet shortcut cannot be made, or before a shortcut whose path the script
+// cannot record.
 // Needs COM on this thread.
 bool CreateProductShortcuts(const std::wstring& destination, UninstallScript& script,
                             const ShortcutChoices& choices);

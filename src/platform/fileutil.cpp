@@ -2,18 +2,21 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <new>
+#include <vector>
 
 #include "errors.h"
 #include "syserror.h"
 #include "textutil.h"
 #include "winhandles.h"
 
-namespace {
-
-[[noreturn]] void ThrowFileError(const wchar_t* format, const std::wstring& path, DWORD error) {
+void ThrowFileError(const wchar_t* format, const std::wstring& path, DWORD error) {
   throw AppError(FormatText(format, {FullFileName(path), SystemErrorText(error)}));
 }
+
+namespace {
 
 const wchar_t kOpenError[] = L"Datei \"%s\" kann nicht geöffnet werden. %s";
 const wchar_t kReadError[] = L"Datei \"%s\" kann nicht gelesen werden. %s";
@@ -21,20 +24,6 @@ const wchar_t kCreateError[] = L"Datei \"%s\" kann nicht erstellt werden. %s";
 
 // Each WriteFile call moves at most this much, well inside a DWORD.
 constexpr size_t kChunk = 1 << 20;
-
-// Creates a fresh file beside Target for writing; its name goes to TempPath.
-KernelHandle CreateTempBeside(const std::wstring& target, std::wstring& tempPath, DWORD& error) {
-  const std::wstring stem = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = stem + std::to_wstring(attempt) + L".tmp";
-    KernelHandle file(CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.valid()) return file;
-    error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-  }
-  return KernelHandle();
-}
 
 }  // namespace
 
@@ -85,32 +74,64 @@ std::string ReadWholeFile(const std::wstring& path) {
   return bytes;
 }
 
+KernelHandle CreateFileBeside(const std::wstring& target, std::wstring& tempPath) {
+  const std::wstring stem = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-";
+  DWORD error = ERROR_SUCCESS;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = stem + std::to_wstring(attempt) + L".tmp";
+    KernelHandle file(CreateFileW(tempPath.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.valid()) return file;
+    error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  ThrowFileError(kCreateError, target, error);
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const DWORD want = static_cast<DWORD>(bytes.size() - done < kChunk ? bytes.size() - done : kChunk);
+    DWORD wrote = 0;
+    if (!WriteFile(file, bytes.data() + done, want, &wrote, nullptr)) return false;
+    if (wrote == 0) {
+      SetLastError(ERROR_DISK_FULL);
+      return false;
+    }
+    done += wrote;
+  }
+  return true;
+}
+
+bool RenameOpenFile(HANDLE file, const std::wstring& target) {
+  const size_t bytes = offsetof(FILE_RENAME_INFO, FileName) + (target.size() + 1) * sizeof(wchar_t);
+  std::vector<unsigned char> buffer(bytes);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+  std::copy(target.begin(), target.end(), info->FileName);
+  info->FileName[target.size()] = L'\0';
+  return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(bytes)) != FALSE;
+}
+
 void WriteWholeFileSafe(const std::wstring& path, const std::string& bytes) {
   const std::wstring target = FullFileName(path);
   std::wstring tempPath;
+  KernelHandle file = CreateFileBeside(target, tempPath);
   DWORD error = ERROR_SUCCESS;
-  KernelHandle file = CreateTempBeside(target, tempPath, error);
-  if (!file.valid()) ThrowFileError(kCreateError, target, error);
-
-  bool ok = true;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    const DWORD want = static_cast<DWORD>(bytes.size() - done < kChunk ? bytes.size() - done : kChunk);
-    DWORD wrote = 0;
-    ok = WriteFile(file.get(), bytes.data() + done, want, &wrote, nullptr) && wrote == want;
-    done += wrote;
-  }
-  ok = ok && FlushFileBuffers(file.get());
+  const bool ok = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
   if (!ok) error = GetLastError();
-  if (!file.reset() && ok) {
-    ok = false;
+  bool done = ok;
+  if (!file.reset() && done) {
+    done = false;
     error = GetLastError();
   }
-  if (ok && !MoveFileExW(tempPath.c_str(), target.c_str(),
+  if (done && !MoveFileExW(tempPath.c_str(), target.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ok = false;
+    done = false;
     error = GetLastError();
   }
-  if (!ok) {
+  if (!done) {
     DeleteFileW(tempPath.c_str());
     ThrowFileError(kCreateError, target, error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error);
   }

@@ -1,7 +1,11 @@
 // Files and folders as the programs use them, with errors that name the file and the system's
 // reason.
 #pragma once
+#include <windows.h>
+
 #include <string>
+
+#include "winhandles.h"
 
 // True when Path names an existing file (not a folder).
 bool FileExists(const std::wstring& path);
@@ -19,3 +23,17 @@ std::string ReadWholeFile(const std::wstring& path);
 // Path, replacing an earlier file. On failure the earlier file is untouched, the temporary file
 // is gone, and AppError "Datei "<full name>" kann nicht erstellt werden. <reason>" is thrown.
 void WriteWholeFileSafe(const std::wstring& path, const std::string& bytes);
+
+// Throws AppError made of Format (a "%s" for the full file name, one for the system's reason).
+[[noreturn]] void ThrowFileError(const wchar_t* format, const std::wstring& path, DWORD error);
+
+// A new empty file beside Target under a temporary name, open for writing and for being renamed
+// (RenameOpenFile); its name goes to TempPath. Throws AppError "Datei "<Target>" kann nicht
+// erstellt werden. <reason>".
+KernelHandle CreateFileBeside(const std::wstring& target, std::wstring& tempPath);
+
+// Writes all of Bytes; false, with the system's error code set, when that fails.
+bool WriteAll(HANDLE file, const std::string& bytes);
+
+// Renames an open file (opened with DELETE access) to Target, replacing a file there.
+bool RenameOpenFile(HANDLE file, const std::wstring& target);

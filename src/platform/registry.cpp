@@ -48,14 +48,15 @@ void DeleteLinkKey(HKEY link) {
 
 // Deletes SubKey of Parent with all its subkeys, the last index first. Symbolic links are
 // never followed: a link below the key goes as a link, so nothing outside the key is deleted.
-void DeleteKeyTree(HKEY parent, const std::wstring& subKey) {
+// The result of deleting SubKey itself; a key that is not there counts as deleted.
+LONG DeleteKeyTree(HKEY parent, const std::wstring& subKey) {
   RegKey key;
-  if (RegOpenKeyExW(parent, subKey.c_str(), REG_OPTION_OPEN_LINK, RegAccessMask, key.put()) !=
-      ERROR_SUCCESS)
-    return;
+  const LONG opened = RegOpenKeyExW(parent, subKey.c_str(), REG_OPTION_OPEN_LINK, RegAccessMask, key.put());
+  if (opened == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+  if (opened != ERROR_SUCCESS) return opened;
   if (IsLinkKey(key.get())) {
     DeleteLinkKey(key.get());
-    return;
+    return ERROR_SUCCESS;
   }
   DWORD count = 0, longest = 0;
   if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr,
@@ -70,7 +71,8 @@ void DeleteKeyTree(HKEY parent, const std::wstring& subKey) {
     }
   }
   key.reset();
-  RegDeleteKeyExW(parent, subKey.c_str(), KEY_WOW64_32KEY, 0);
+  const LONG deleted = RegDeleteKeyExW(parent, subKey.c_str(), KEY_WOW64_32KEY, 0);
+  return deleted == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : deleted;
 }
 
 // The text of the string value Name of an open key (REG_SZ or REG_EXPAND_SZ, unexpanded), its
@@ -113,6 +115,10 @@ void WriteRegString(const std::wstring& key, const std::wstring& name, const std
   SetValue(key, name, REG_SZ, value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
 }
 
+void WriteRegDword(const std::wstring& key, const std::wstring& name, DWORD value) {
+  SetValue(key, name, REG_DWORD, &value, sizeof value);
+}
+
 void WriteRegDateTime(const std::wstring& key, const std::wstring& name, double value) {
   static_assert(sizeof(double) == 8, "the date-time is stored as an 8-byte double");
   unsigned char bytes[8];
@@ -120,20 +126,37 @@ void WriteRegDateTime(const std::wstring& key, const std::wstring& name, double 
   SetValue(key, name, REG_BINARY, bytes, sizeof bytes);
 }
 
-void DeleteRegEntry(const std::wstring& key, const std::wstring& name, bool deleteKey) {
-  if (KeyPathNamesRoot(key)) return;
+LONG DeleteRegEntry(const std::wstring& key, const std::wstring& name, bool deleteKey) {
+  if (KeyPathNamesRoot(key)) return ERROR_INVALID_PARAMETER;
   const std::wstring path = RegSubKeyPath(key);
   RegKey k;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, RegAccessMask, k.put()) != ERROR_SUCCESS)
-    return;
+  const LONG opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, RegAccessMask, k.put());
+  if (opened == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+  if (opened != ERROR_SUCCESS) return opened;
   if (!deleteKey) {
-    RegDeleteValueW(k.get(), name.c_str());
-  } else if (name.empty()) {
-    k.reset();
-    DeleteKeyTree(HKEY_LOCAL_MACHINE, path);
-  } else {
-    DeleteKeyTree(k.get(), name);
+    const LONG deleted = RegDeleteValueW(k.get(), name.c_str());
+    return deleted == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : deleted;
   }
+  if (!name.empty()) return DeleteKeyTree(k.get(), name);
+  k.reset();
+  return DeleteKeyTree(HKEY_LOCAL_MACHINE, path);
+}
+
+bool RemoveEmptyMachineKey(const std::wstring& key) {
+  if (KeyPathNamesRoot(key)) return false;
+  const std::wstring path = RegSubKeyPath(key);
+  {
+    RegKey k;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE | KEY_WOW64_32KEY,
+                      k.put()) != ERROR_SUCCESS)
+      return false;
+    DWORD subKeys = 0, values = 0;
+    if (RegQueryInfoKeyW(k.get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr,
+                         nullptr, nullptr) != ERROR_SUCCESS ||
+        subKeys != 0 || values != 0)
+      return false;
+  }
+  return RegDeleteKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), KEY_WOW64_32KEY, 0) == ERROR_SUCCESS;
 }
 
 std::wstring ReadRegIniString(HKEY root, const std::wstring& key, const std::wstring& section,

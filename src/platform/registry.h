@@ -15,14 +15,22 @@ static_assert(RegAccessMask == (KEY_ALL_ACCESS | KEY_WOW64_32KEY), "32-bit view,
 // Throws AppError "Fehler beim Setzen der Daten für '<Name>'" when the registry refuses the value.
 void WriteRegString(const std::wstring& key, const std::wstring& name, const std::wstring& value);
 
+// As WriteRegString, a REG_DWORD.
+void WriteRegDword(const std::wstring& key, const std::wstring& name, DWORD value);
+
 // As WriteRegString, the 8 bytes of the date-time double as REG_BINARY.
 void WriteRegDateTime(const std::wstring& key, const std::wstring& name, double value);
 
 // DeleteKey: removes subkey Name of Key, or Key itself when Name is empty, with everything
-// below it; the key above stays. Otherwise removes value Name of Key. Never creates a key;
-// whatever is missing or refused passes silently. A Key that names the root itself ("" or
-// backslashes only) is refused: nothing is deleted.
-void DeleteRegEntry(const std::wstring& key, const std::wstring& name, bool deleteKey);
+// below it; the key above stays. Otherwise removes value Name of Key. Never creates a key.
+// ERROR_SUCCESS also when there was nothing to delete; otherwise the registry's error (no
+// rights), which callers that do not look at it pass over. A Key that names the root itself
+// ("" or backslashes only) is refused: nothing is deleted.
+LONG DeleteRegEntry(const std::wstring& key, const std::wstring& name, bool deleteKey);
+
+// Removes Key below HKEY_LOCAL_MACHINE (32-bit view) when it holds no value and no key; true
+// when it did.
+bool RemoveEmptyMachineKey(const std::wstring& key);
 
 // A REG_SZ value below HKEY_LOCAL_MACHINE, read only; "" when the key or the value is missing,
 // cannot be read or is not a string.

@@ -1,4 +1,3 @@
-// Setup's product settings. They live with the installation engine, the one place where they
-// change; only the engine is built with the archive password.
+// Setup's product settings: those both programs share.
 #pragma once
 #include "product_settings.h"

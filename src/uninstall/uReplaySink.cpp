@@ -1,24 +1,28 @@
 #include "uReplaySink.h"
 
-#include <cwctype>
-
 #include "fileutil.h"
 #include "registry.h"
+#include "syserror.h"
 #include "uUninstallConst.h"
 #include "winhandles.h"
 
-bool IsAbsoluteScriptPath(const std::wstring& path) {
-  auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-  if (path.size() >= 3 && std::iswalpha(path[0]) && path[1] == L':' && separator(path[2]))
-    return true;
-  return path.size() >= 3 && separator(path[0]) && separator(path[1]) && !separator(path[2]);
+namespace {
+
+bool Gone(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+StepResult FailWith(DWORD error) { return StepResult::Fail(SystemErrorText(error)); }
+
+std::wstring UpperCase(std::wstring text) {
+  if (!text.empty()) CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
+  return text;
 }
 
-FileReplaySink::FileReplaySink(const std::wstring& folder, const std::wstring& programFile,
+}  // namespace
+
+FileReplaySink::FileReplaySink(const std::wstring& folder, const std::wstring& programFile, ReplayScope scope,
                                std::function<void(int, int)> onProgress)
-    : onProgress_(std::move(onProgress)) {
-  for (const std::wstring& path :
-       {folder + ScriptFileName, folder + LanguageFileName, programFile}) {
+    : scope_(std::move(scope)), onProgress_(std::move(onProgress)) {
+  for (const std::wstring& path : {folder + ScriptFileName, folder + UninstallTexts, programFile}) {
     Guarded g;
     g.name = CanonicalName(path);
     g.known = IdOf(path, g.id);
@@ -65,43 +69,84 @@ bool FileReplaySink::IsProtected(const std::wstring& path) const {
   return false;
 }
 
-bool FileReplaySink::MayTouch(const std::wstring& path) const {
-  return IsAbsoluteScriptPath(path) && !IsProtected(path);
+bool FileReplaySink::PassesThroughLink(const std::wstring& path) {
+  const std::wstring plain = PlainDrivePath(path);
+  const std::wstring destination = PlainDrivePath(scope_.destination);
+  // Outside the destination the folders are the system's own (start menu, desktops).
+  if (!IsBelow(plain, destination)) return false;
+  for (size_t at = plain.find(L'\\', destination.size()); at != std::wstring::npos;
+       at = plain.find(L'\\', at + 1)) {
+    const std::wstring folder = plain.substr(0, at);
+    auto [it, fresh] = linkFolders_.emplace(UpperCase(folder), false);
+    if (fresh) {
+      const DWORD attributes = GetFileAttributesW(folder.c_str());
+      it->second = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    }
+    if (it->second) return true;
+  }
+  return false;
+}
+
+std::wstring FileReplaySink::Refusal(const std::wstring& path) {
+  std::wstring reason = FileOutsideReason(scope_, path);
+  if (reason.empty() && PassesThroughLink(path)) reason = L"f\u00fchrt \u00fcber eine Verkn\u00fcpfung hinaus";
+  if (reason.empty() && IsProtected(path)) reason = L"eine Datei des Deinstallationsprogramms";
+  return reason;
 }
 
 void FileReplaySink::Progress(int position, int count) {
   if (onProgress_) onProgress_(position, count);
 }
 
-void FileReplaySink::Move(const std::wstring& installed, const std::wstring& backup) {
-  if (!MayTouch(installed)) return;
-  // A backup field that cannot name the backup only leaves the move undone; one that names a
-  // guarded file leaves the whole line undone, so that the file stays where it is.
-  const bool backupUsable = IsAbsoluteScriptPath(backup);
-  if (backupUsable && IsProtected(backup)) return;
-  if (!DeleteFileW(installed.c_str())) {
-    SetFileAttributesW(installed.c_str(), FILE_ATTRIBUTE_ARCHIVE);
-    DeleteFileW(installed.c_str());
+StepResult FileReplaySink::Move(const std::wstring& installed, const std::wstring& backup) {
+  std::wstring reason = Refusal(installed);
+  if (reason.empty()) reason = Refusal(backup);
+  if (!reason.empty()) return StepResult::Outside(reason);
+  const DWORD backupAttributes = GetFileAttributesW(backup.c_str());
+  if (backupAttributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return Gone(error) ? StepResult::Ok() : FailWith(error);
   }
-  if (backupUsable)
-    MoveFileExW(backup.c_str(), installed.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+  if (backupAttributes & FILE_ATTRIBUTE_DIRECTORY) return StepResult::Outside(L"die Sicherung ist ein Ordner");
+  if (!DeleteFileW(installed.c_str()) && !Gone(GetLastError())) {
+    SetFileAttributesW(installed.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+    if (!DeleteFileW(installed.c_str()) && !Gone(GetLastError())) return FailWith(GetLastError());
+  }
+  if (!MoveFileExW(backup.c_str(), installed.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
+    return FailWith(GetLastError());
+  return StepResult::Ok();
 }
 
-void FileReplaySink::Delete(const std::wstring& file) {
-  if (MayTouch(file)) DeleteFileW(file.c_str());
+StepResult FileReplaySink::Delete(const std::wstring& file) {
+  const std::wstring reason = Refusal(file);
+  if (!reason.empty()) return StepResult::Outside(reason);
+  if (DeleteFileW(file.c_str()) || Gone(GetLastError())) return StepResult::Ok();
+  return FailWith(GetLastError());
 }
 
-void FileReplaySink::DeleteRegKey(const std::wstring& keyPath) {
-  if (!KeyPathNamesRoot(keyPath)) DeleteRegEntry(keyPath, L"", true);
+StepResult FileReplaySink::DeleteRegKey(const std::wstring& keyPath) {
+  const std::wstring reason = KeyOutsideReason(scope_, keyPath);
+  if (!reason.empty()) return StepResult::Outside(reason);
+  const LONG error = DeleteRegEntry(keyPath, L"", true);
+  return error == ERROR_SUCCESS ? StepResult::Ok() : FailWith(static_cast<DWORD>(error));
 }
 
-void FileReplaySink::DelRen(const std::wstring& file) {
+StepResult FileReplaySink::DelRen(const std::wstring& file) {
   const std::wstring renamed = file + L".ren";
-  if (!MayTouch(file) || !MayTouch(renamed)) return;
-  MoveFileW(file.c_str(), renamed.c_str());
-  DeleteFileW(renamed.c_str());
+  std::wstring reason = Refusal(file);
+  if (reason.empty()) reason = Refusal(renamed);
+  if (!reason.empty()) return StepResult::Outside(reason);
+  if (!MoveFileW(file.c_str(), renamed.c_str())) {
+    const DWORD error = GetLastError();
+    return Gone(error) ? StepResult::Ok() : FailWith(error);
+  }
+  if (!DeleteFileW(renamed.c_str())) return FailWith(GetLastError());
+  return StepResult::Ok();
 }
 
-void FileReplaySink::RemoveDir(const std::wstring& dir) {
-  if (IsAbsoluteScriptPath(dir)) RemoveDirectoryW(dir.c_str());
+StepResult FileReplaySink::RemoveDir(const std::wstring& dir) {
+  const std::wstring reason = FolderOutsideReason(scope_, dir);
+  if (!reason.empty()) return StepResult::Outside(reason);
+  RemoveDirectoryW(dir.c_str());
+  return StepResult::Ok();
 }

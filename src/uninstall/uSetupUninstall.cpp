@@ -1,22 +1,27 @@
 #include "uSetupUninstall.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include "application.h"
 #include "fMyDialog.h"
 #include "fUninstallMain.h"
 #include "language.h"
+#include "scriptfile.h"
+#include "self_removal.h"
+#include "shortcuts.h"
 #include "textutil.h"
 #include "uReplaySink.h"
 #include "uUninstallConst.h"
 #include "uscript.h"
-#include "scriptfile.h"
 
 namespace {
 
 bool replayRunning = false;
 
 constexpr TColor clGreen = 0x008000;
+// A dialog longer than this would not fit on the screen.
+constexpr size_t kListedLines = 15;
 
 // Marks the replay as running for as long as it lives, or until Release.
 class RunningMark {
@@ -34,6 +39,11 @@ bool NothingAt(const std::wstring& path) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
+std::wstring ShellFolder(int csidl) {
+  wchar_t path[MAX_PATH] = {};
+  return SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE) ? std::wstring(path) : std::wstring();
+}
+
 void EndActions(bool success) {
   TfmSetupMain& f = *fmSetupMain;
   f.pgFortschritt->SetPosition(0);
@@ -49,16 +59,60 @@ void EndActions(bool success) {
                             : FormatText(GetLangText(36, L"Fehler bei der Deinstallation")));
 }
 
+// The lines as a user reads them: the file or key each names, and why it was left.
+std::wstring Listing(const std::vector<ReplayProblem>& problems) {
+  std::wstring text;
+  for (size_t i = 0; i < problems.size() && i < kListedLines; ++i) {
+    const ScriptLine line = ParseScriptLine(problems[i].line);
+    text += L"\n" + (line.first.empty() ? problems[i].line : line.first) + L" (" + problems[i].reason + L")";
+  }
+  if (problems.size() > kListedLines) text += L"\n... (+" + std::to_wstring(problems.size() - kListedLines) + L")";
+  return text;
+}
+
+void ShowProblems(const ReplayReport& report) {
+  if (report.failed.empty() && report.passedOver.empty()) return;
+  std::wstring text;
+  if (!report.failed.empty())
+    text = GetLangText(39, L"Nicht alles lie\u00df sich zur\u00fccknehmen. Das Produkt bleibt eingetragen: Schlie\u00dfen "
+                           L"Sie die Programme, die diese Dateien benutzen, und starten Sie die Deinstallation noch "
+                           L"einmal.") +
+           Listing(report.failed);
+  if (!report.passedOver.empty()) {
+    if (!text.empty()) text += L"\n\n";
+    text += GetLangText(40, L"Diese Zeilen des Deinstallationsskripts wurden \u00fcbergangen, da sie nicht zur "
+                            L"Installation geh\u00f6ren:") +
+            Listing(report.passedOver);
+  }
+  ShowMyDialog(FormatText(GetLangText(0, L"%s - Uninstall"), {DisplayName}), text, dkError);
+}
+
 }  // namespace
+
+ReplayScope ProductReplayScope() {
+  ReplayScope scope;
+  const std::wstring programs = ShellFolder(CSIDL_COMMON_PROGRAMS);
+  if (!programs.empty()) {
+    scope.menuRoot = IncludeTrailingBackslash(programs);
+    scope.menuFolder = scope.menuRoot + StartMenuSubPath;
+  }
+  // Setup puts the link on the desktop of the user who ran it, as the shell folders name it.
+  for (const std::wstring& desktop :
+       {ShortcutFolder(slDesktop, L""), ShellFolder(CSIDL_DESKTOPDIRECTORY), ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY)})
+    if (!desktop.empty()) scope.desktopLinks.push_back(IncludeTrailingBackslash(desktop) + DesktopLinkName);
+  scope.keys = {ProductKey, UninstallKey};
+  return scope;
+}
 
 bool ReplayRunning() { return replayRunning; }
 
-void ReplayUninstallScript(const std::wstring& folder) {
+void ReplayUninstallScript(const std::wstring& folder, ReplayScope scope) {
   if (replayRunning) return;
   RunningMark running;
   TfmSetupMain& f = *fmSetupMain;
   f.btWeiter->SetEnabled(false);
   f.btBack->SetEnabled(false);
+  ReplayReport report;
   try {
     f.leFortschritt->EditLabel()->SetCaption(FormatText(GetLangText(33, L"Deinstalliere %s"), {DisplayName}));
     const std::wstring path = folder + ScriptFileName;
@@ -78,18 +132,21 @@ void ReplayUninstallScript(const std::wstring& folder) {
       lines = LoadUninstallScript(path);
     }
     f.leFortschritt->SetText(GetLangText(34, L"Stelle Ursprung wieder her ..."));
-    FileReplaySink sink(folder, Application.ExeName(), [&f](int position, int count) {
+    if (!lines.empty()) scope.destination = DestinationOfHeader(lines.front(), folder);
+    FileReplaySink sink(folder, Application.ExeName(), scope, [&f](int position, int count) {
       f.pgFortschritt->SetPosition(ReplayProgressPercent(position, count));
       Application.ProcessMessages();
     });
-    ReplayScript(lines, sink);
+    report = ReplayScript(lines, sink);
+    if (report.Complete()) RemoveUninstallerTraces(folder, Application.ExeName(), lines, report.folders, VendorKey);
     SetupStep = 0;
   } catch (...) {
-    // After a failed replay Next ends the program, as after a good one: asking again would only
-    // replay the lines that were already carried out.
+    // After a failed replay Next ends the program, as after a good one: the user starts the
+    // uninstaller again, which goes on safely from where this one stopped.
     SetupStep = 0;
     EndActions(false);
     throw;
   }
-  EndActions(true);
+  EndActions(report.Complete());
+  ShowProblems(report);
 }

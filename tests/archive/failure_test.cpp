@@ -247,7 +247,7 @@ struct FailingFiles : ArchiveFiles {
   std::unique_ptr<ByteSource> OpenSource(const std::wstring& path) override {
     return PosixArchiveFiles().OpenSource(path);
   }
-  std::unique_ptr<PendingFile> CreatePending(const std::wstring&, const std::wstring&) override {
+  std::unique_ptr<PendingFile> CreatePending(const std::wstring&, const std::wstring&, Placement) override {
     return std::make_unique<File>(*this);
   }
 };

@@ -5,6 +5,7 @@
 #include "install_test_support.h"
 #include "language.h"
 #include "register_uninstaller.h"
+#include "version_text.h"
 
 namespace {
 
@@ -50,8 +51,10 @@ TEST_F(Registration, AgainOverAnEarlierInstallation) {
   for (const char* content : {"first uninstaller", "second uninstaller"}) {
     PutFile(ProgramDir() + L"uninstall.exe", content);
     PutFile(ProgramDir() + L"uninstall.enu", std::string(content) + " texts");
+    std::wstring message;
+    ASSERT_TRUE(CopyUninstaller(destination, message)) << WideToUtf8(message);
     UninstallScript script;
-    ASSERT_TRUE(RegisterUninstaller(destination, script));
+    ASSERT_TRUE(RegisterUninstaller(destination, script, 5000));
     EXPECT_EQ(script.Lines(), (StringList{L"RenDel;" + ProgramDir() + L"uninstall.exe",
                                           L"DelRegKey;" + std::wstring(UninstallKey)}));
     EXPECT_EQ(FileBytes(destination + L"UnInstall\\uninstall.exe"), content);
@@ -60,6 +63,48 @@ TEST_F(Registration, AgainOverAnEarlierInstallation) {
               L"\"" + destination + L"UnInstall\\uninstall.exe\"");
   }
   EXPECT_EQ(Tree(destination + L"UnInstall\\"), (std::vector<std::wstring>{L"uninstall.enu", L"uninstall.exe"}));
+}
+
+// What the list of installed programs shows besides the name, the publisher and the uninstaller.
+TEST_F(Registration, ValuesForTheListOfInstalledPrograms) {
+  const struct {
+    bool game;
+    uint64_t bytes;
+    DWORD kib;
+  } cases[] = {{true, 1025, 2}, {false, 0, 0}, {false, 1024 * 1024, 1024}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    PutFile(ProgramDir() + L"uninstall.exe", "uninstaller");
+    std::wstring message;
+    ASSERT_TRUE(CopyUninstaller(destination, message));
+    DeleteFileW((destination + L"Zelvora.exe").c_str());
+    if (c.game) PutFile(destination + L"Zelvora.exe", "game");
+    UninstallScript script;
+    ASSERT_TRUE(RegisterUninstaller(destination, script, c.bytes));
+    const std::wstring exe = destination + L"UnInstall\\uninstall.exe";
+    EXPECT_EQ(ReadMachineValue(UninstallKey, L"DisplayIcon", KEY_WOW64_32KEY).Text(),
+              c.game ? destination + L"Zelvora.exe" : exe);
+    EXPECT_EQ(ReadMachineValue(UninstallKey, L"InstallLocation", KEY_WOW64_32KEY).Text(), destination);
+    EXPECT_EQ(ReadMachineValue(UninstallKey, L"DisplayVersion", KEY_WOW64_32KEY).Text(), GetFileVersionText(L"0409"));
+    for (const auto& [name, value] : {std::pair<const wchar_t*, DWORD>{L"EstimatedSize", c.kib},
+                                      {L"NoModify", 1}, {L"NoRepair", 1}}) {
+      const RegValue v = ReadMachineValue(UninstallKey, name, KEY_WOW64_32KEY);
+      EXPECT_EQ(v.type, DWORD(REG_DWORD)) << WideToUtf8(name);
+      EXPECT_EQ(v.bytes, std::string(reinterpret_cast<const char*>(&value), 4)) << WideToUtf8(name);
+    }
+  }
+}
+
+// Without the uninstaller in its folder nothing is registered that nobody could take back.
+TEST_F(Registration, NothingWithoutTheUninstallerInPlace) {
+  UninstallScript script;
+  EXPECT_FALSE(RegisterUninstaller(destination, script, 1));
+  EXPECT_TRUE(script.Lines().empty());
+  EXPECT_FALSE(MachineKeyExists(UninstallKey, KEY_WOW64_32KEY));
+  DeleteFileW((ProgramDir() + L"uninstall.exe").c_str());
+  std::wstring message;
+  EXPECT_FALSE(CopyUninstaller(destination, message));
+  EXPECT_NE(message.find(ProgramDir() + L"uninstall.exe"), std::wstring::npos) << WideToUtf8(message);
 }
 
 TEST(CopyReplacing, FailureLeavesTheTargetAsItWas) {

@@ -3,145 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "errors.h"
-#include "install_run.h"
-#include "install_test_support.h"
-#include "language.h"
+#include "install_run_fixture.h"
+#include "pathutil.h"
 
 namespace {
-
-const std::string kFakeUninstaller = "MZ uninstaller of the test";
-const std::string kFakeTexts = "uninstaller texts of the test";
-const wchar_t kManualLink[] = L"PDF Handbuch ansehen.lnk";
-
-std::wstring Fixtures() { return ProgramDir() + L"fixtures\\"; }
-
-// The lines of a script file in the ANSI code page with CR LF, as the uninstaller reads them.
-std::string AnsiScript(const std::vector<std::wstring>& lines) {
-  std::string bytes;
-  for (const std::wstring& line : lines) {
-    const int n = WideCharToMultiByte(CP_ACP, 0, line.c_str(), int(line.size()), nullptr, 0, nullptr, nullptr);
-    std::string ansi(n, '\0');
-    WideCharToMultiByte(CP_ACP, 0, line.c_str(), int(line.size()), &ansi[0], n, nullptr, nullptr);
-    bytes += ansi + "\r\n";
-  }
-  return bytes;
-}
-
-std::vector<std::wstring> ScriptLines(const std::wstring& path) {
-  std::string bytes = FileBytes(path);
-  std::wstring text;
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    text = Utf8ToWide(bytes.substr(3));
-  } else {
-    const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-    text.resize(n);
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), &text[0], n);
-  }
-  std::vector<std::wstring> lines;
-  size_t start = 0, end;
-  while ((end = text.find(L"\r\n", start)) != std::wstring::npos) {
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  EXPECT_EQ(start, text.size()) << "the last line ends with CR LF";
-  return lines;
-}
-
-void ExpectSameFile(const std::wstring& expected, const std::wstring& actual) {
-  ASSERT_TRUE(FileExists(actual)) << WideToUtf8(actual);
-  EXPECT_TRUE(FileBytes(expected) == FileBytes(actual)) << WideToUtf8(actual);
-}
-
-class InstallRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ProbeWindows();
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    LangTexts().clear();
-    InitShortcutNames();
-    PutFile(ProgramDir() + L"uninstall.exe", kFakeUninstaller);
-    PutFile(ProgramDir() + L"uninstall.enu", kFakeTexts);
-    ClearProductTraces();
-    SetMessagePump([this] {
-      ++globalPumps;
-      if (onGlobalPump) onGlobalPump();
-    });
-    scratch = std::make_unique<ScratchDir>(
-        Utf8ToWide(::testing::UnitTest::GetInstance()->current_test_info()->name()).substr(0, 40));
-    root = scratch->path();
-    source = root + L"Quelle\\";
-    CreateDirectoryW(source.c_str(), nullptr);
-    // Blanks, as below "Program Files".
-    destination = root + L"Program Files\\Kalvex Media\\Zelvora Demo\\";
-    // A character of the ANSI code page outside ASCII.
-    menuRoot = root + L"Startmen\u00fc\\";
-    CreateDirectoryW(menuRoot.c_str(), nullptr);
-    NewView();
-  }
-  // A fresh window for a run, on this test's folders.
-  void NewView() {
-    view = std::make_unique<RecordingView>();
-    view->source = source;
-    view->destination = destination;
-    view->startMenu = menuRoot + L"Kalvex Media\\Zelvora Demo\\";
-  }
-  void TearDown() override {
-    view.reset();
-    ClearProductTraces();
-    SetMessagePump(nullptr);
-    scratch.reset();
-    CoUninitialize();
-  }
-  // Table rows start afresh.
-  void Restart() {
-    TearDown();
-    SetUp();
-  }
-  static void ClearProductTraces() {
-    DeleteRegEntry(ProductKey, L"", true);
-    DeleteRegEntry(UninstallKey, L"", true);
-    DeleteFileW((DesktopFolder() + L"\\Zelvora Demo.lnk").c_str());
-  }
-
-  void UseArchive(const wchar_t* fixture) {
-    ASSERT_TRUE(CopyFileW((Fixtures() + fixture).c_str(), (source + DataArchiveName).c_str(), FALSE))
-        << WideToUtf8(fixture);
-  }
-  std::wstring ScriptPath() const { return destination + L"UnInstall\\uninstall.dat"; }
-
-  // The lines of a complete installation from RenDel on.
-  std::vector<std::wstring> RegistrationLines() const {
-    return {L"RenDel;" + ProgramDir() + L"uninstall.exe", L"DelRegKey;" + std::wstring(UninstallKey)};
-  }
-  std::vector<std::wstring> MenuLines(bool menuCreated, bool manual) const {
-    const std::wstring& m = view->startMenu;
-    std::vector<std::wstring> lines;
-    if (menuCreated) lines = {L"rmDir;" + menuRoot + L"Kalvex Media\\", L"rmDir;" + m};
-    lines.push_back(L"Delete;" + m + L"\\Zelvora Demo starten.lnk");
-    lines.push_back(L"Delete;" + m + L"\\Zelvora Demo entfernen.lnk");
-    lines.push_back(L"Delete;" + m + L"Zelvora Demo Webseite besuchen.url");
-    lines.push_back(L"Delete;" + m + L"Zelvora Demo kaufen.url");
-    if (manual) lines.push_back(L"Delete;" + m + L"\\" + kManualLink);
-    return lines;
-  }
-  std::vector<std::wstring> DestinationCreatedLines() const {
-    return {L"rmDir;" + root + L"Program Files\\", L"rmDir;" + root + L"Program Files\\Kalvex Media\\",
-            L"rmDir;" + destination, L"rmDir;" + destination + L"UnInstall\\"};
-  }
-
-  void ExpectNotRegistered() {
-    EXPECT_FALSE(MachineKeyExists(ProductKey, KEY_WOW64_32KEY));
-    EXPECT_FALSE(MachineKeyExists(UninstallKey, KEY_WOW64_32KEY));
-    EXPECT_FALSE(PathExists(view->startMenu));
-    EXPECT_FALSE(PathExists(DesktopFolder() + L"\\Zelvora Demo.lnk"));
-  }
-
-  std::unique_ptr<ScratchDir> scratch;
-  std::wstring root, source, destination, menuRoot;
-  std::unique_ptr<RecordingView> view;
-  int globalPumps = 0;
-  std::function<void()> onGlobalPump;
-};
 
 TEST_F(InstallRun, CompleteInstallationIntoEmptyDestination) {
   UseArchive(L"full-zip.dat");
@@ -284,59 +149,47 @@ TEST_F(InstallRun, ShortcutsFollowChoicesAndManual) {
   }
 }
 
-// A file already at its place goes into the backup folder first, unless an earlier backup is
-// there: that one is kept, and the file is overwritten.
-TEST_F(InstallRun, ExistingFilesAreBackedUpOnce) {
-  const struct {
-    const char* present;  // at dest\data\level1.bin
-    const char* backup;   // at dest\UnInstall\data\level1.bin before the run, or null
-    const char* backupAfter;
-  } cases[] = {
-      {"level of the user", nullptr, "level of the user"},
-      {"level of the first installation", "level from before the first installation",
-       "level from before the first installation"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.present);
-    Restart();
-    UseArchive(L"full-zip.dat");
-    ASSERT_TRUE(ForceDirectories(destination + L"data\\"));
-    ASSERT_TRUE(ForceDirectories(destination + L"UnInstall\\"));
-    PutFile(destination + L"data\\level1.bin", c.present);
-    PutFile(destination + L"Zelvora.exe", "old game");
-    if (c.backup) {
-      ASSERT_TRUE(ForceDirectories(destination + L"UnInstall\\data\\"));
-      PutFile(destination + L"UnInstall\\data\\level1.bin", c.backup);
-    }
+// A file already at its place goes into the backup folder first, under its own name.
+TEST_F(InstallRun, ExistingFilesAreBackedUpFirst) {
+  UseArchive(L"full-zip.dat");
+  ASSERT_TRUE(ForceDirectories(destination + L"data\\"));
+  PutFile(destination + L"data\\level1.bin", "level of the user");
+  // Another letter case than the archive's: the name comes back as the user wrote it.
+  PutFile(destination + L"ZELVORA.EXE", "old game");
 
-    RunInstallation(*view);
+  RunInstallation(*view);
 
-    EXPECT_TRUE(view->Succeeded());
-    ExpectSameFile(Fixtures() + L"full\\data\\level1.bin", destination + L"data\\level1.bin");
-    ExpectSameFile(Fixtures() + L"full\\Zelvora.exe", destination + L"Zelvora.exe");
-    EXPECT_EQ(FileBytes(destination + L"UnInstall\\data\\level1.bin"), c.backupAfter);
-    EXPECT_EQ(FileBytes(destination + L"UnInstall\\Zelvora.exe"), "old game");
-    const std::vector<std::wstring> lines = ScriptLines(ScriptPath());
-    const std::wstring d = destination;
-    const std::vector<std::wstring> head(lines.begin(), lines.begin() + 9);
-    EXPECT_EQ(head, (std::vector<std::wstring>{
-                        d + L"UnInstall\\",
-                        L"Move;" + d + L"Zelvora.exe;" + d + L"UnInstall\\Zelvora.exe",
-                        L"Delete;" + d + L"Zelvora-manual.pdf", L"Delete;" + d + L"readme.txt",
-                        L"Move;" + d + L"data\\level1.bin;" + d + L"UnInstall\\data\\level1.bin",
-                        L"rmDir;" + d + L"data\\maps\\", L"Delete;" + d + L"data\\maps\\deep.txt",
-                        L"Delete;" + d + L"data\\empty.txt", L"rmDir;" + d + L"extras\\"}))
-        << "the existing data folder and the backup folders are not logged";
-  }
+  EXPECT_TRUE(view->Succeeded());
+  ExpectSameFile(Fixtures() + L"full\\data\\level1.bin", destination + L"data\\level1.bin");
+  ExpectSameFile(Fixtures() + L"full\\Zelvora.exe", destination + L"Zelvora.exe");
+  EXPECT_EQ(FileBytes(destination + L"UnInstall\\data\\level1.bin"), "level of the user");
+  EXPECT_EQ(FileBytes(destination + L"UnInstall\\ZELVORA.EXE"), "old game");
+  const std::vector<std::wstring> lines = ScriptLines(ScriptPath());
+  const std::wstring d = destination;
+  ASSERT_GE(lines.size(), 11u);
+  const std::vector<std::wstring> head(lines.begin(), lines.begin() + 11);
+  EXPECT_EQ(head, (std::vector<std::wstring>{
+                      d + L"UnInstall\\", L"rmDir;" + d + L"UnInstall\\",
+                      L"Move;" + d + L"ZELVORA.EXE;" + d + L"UnInstall\\ZELVORA.EXE",
+                      L"Delete;" + d + L"Zelvora-manual.pdf", L"Delete;" + d + L"readme.txt",
+                      L"Move;" + d + L"data\\level1.bin;" + d + L"UnInstall\\data\\level1.bin",
+                      L"rmDir;" + d + L"data\\maps\\", L"Delete;" + d + L"data\\maps\\deep.txt",
+                      L"Delete;" + d + L"data\\empty.txt", L"rmDir;" + d + L"extras\\",
+                      L"RenDel;" + ProgramDir() + L"uninstall.exe"}))
+      << "the existing data folder and the backup folders are not logged";
+  const std::map<std::wstring, std::string> installed = Snapshot(destination);
+  EXPECT_EQ(installed.count(L"Zelvora.exe") + installed.count(L"ZELVORA.EXE"), 1u) << "one file, one name";
 }
 
-// A second installation into the same folder takes the first one's script along while the
-// product is registered there, so one uninstall takes both back; otherwise the script is new.
-TEST_F(InstallRun, SecondInstallationTakesTheStillInstalledFirstAlong) {
+// A second installation into the same folder goes on from the first one's script while the
+// product is registered there, so one uninstall takes both back: the first script's lines stay as
+// they are, and this run adds none for the files that script already undoes. Otherwise the script
+// is new, and the files found in place are backed up like any others.
+TEST_F(InstallRun, SecondInstallationGoesOnFromTheStillInstalledFirst) {
   const struct {
     const char* name;
     const wchar_t* installPath;  // registered between the runs; null: key gone (uninstalled)
-    bool folded;
+    bool continued;
   } cases[] = {
       {"registered here", L"", true},
       {"registered here in other case", L"upper", true},
@@ -350,9 +203,6 @@ TEST_F(InstallRun, SecondInstallationTakesTheStillInstalledFirstAlong) {
     RunInstallation(*view);
     ASSERT_TRUE(view->Succeeded());
     const std::vector<std::wstring> first = ScriptLines(ScriptPath());
-    std::vector<std::wstring> firstFolders, firstCommands;
-    for (size_t i = 1; i < first.size(); ++i)
-      (first[i].rfind(L"rmDir;", 0) == 0 ? firstFolders : firstCommands).push_back(first[i]);
 
     if (!c.installPath) {
       DeleteRegEntry(ProductKey, L"", true);
@@ -368,34 +218,51 @@ TEST_F(InstallRun, SecondInstallationTakesTheStillInstalledFirstAlong) {
     ASSERT_TRUE(view->Succeeded());
 
     const std::vector<std::wstring> second = ScriptLines(ScriptPath());
-    const std::vector<std::wstring> head(second.begin() + 1, second.begin() + 1 + firstFolders.size());
-    const std::vector<std::wstring> tail(second.end() - firstCommands.size(), second.end());
-    EXPECT_EQ(head == firstFolders && tail == firstCommands, c.folded);
-    // This run's own record: every product file was there and went into its backup slot.
-    EXPECT_NE(std::find(second.begin(), second.end(),
-                        L"Move;" + destination + L"readme.txt;" + destination + L"UnInstall\\readme.txt"),
-              second.end());
-    // Unfolded, nothing of the first record is left: all its folders were there already.
-    if (!c.folded) {
-      for (const std::wstring& folder : firstFolders)
-        EXPECT_EQ(std::find(second.begin(), second.end(), folder), second.end()) << WideToUtf8(folder);
-    }
+    EXPECT_EQ(second.size() > first.size() && std::equal(first.begin(), first.end(), second.begin()), c.continued);
+    const std::wstring readmeMove = L"Move;" + destination + L"readme.txt;" + destination + L"UnInstall\\readme.txt";
+    EXPECT_EQ(std::count(second.begin(), second.end(), readmeMove), c.continued ? 0 : 1);
+    EXPECT_EQ(PathExists(destination + L"UnInstall\\readme.txt"), !c.continued);
   }
 }
 
-// A folder the run has just made holds only what the run put there; a name that comes twice in
-// the archive still finds its first copy in place and moves it to the backup folder.
-TEST_F(InstallRun, NameTwiceInANewFolderIsBackedUpLikeAnyPresentFile) {
-  UseArchive(L"twice.dat");
-  RunInstallation(*view);
-  EXPECT_TRUE(view->Succeeded());
-  EXPECT_EQ(FileBytes(destination + L"new\\same.txt"), "second copy\r\n");
-  EXPECT_EQ(FileBytes(destination + L"UnInstall\\new\\same.txt"), "first copy\r\n");
-  const std::vector<std::wstring> lines = ScriptLines(ScriptPath());
-  const std::wstring d = destination;
-  const std::vector<std::wstring> entries(lines.begin() + 5, lines.begin() + 8);
-  EXPECT_EQ(entries, (std::vector<std::wstring>{L"rmDir;" + d + L"new\\", L"Delete;" + d + L"new\\same.txt",
-                                                L"Move;" + d + L"new\\same.txt;" + d + L"UnInstall\\new\\same.txt"}));
+// A name the archive holds twice, also in another letter case: the second copy replaces the
+// first as the run's own file, without a second backup; a file of the user's at that name is
+// backed up once and comes back under its own name.
+TEST_F(InstallRun, NameTwiceReplacesTheRunsOwnCopy) {
+  const struct {
+    const wchar_t* archive;
+    const wchar_t* usersFile;  // below the destination, or null
+    const wchar_t* installed;  // the name the file has afterwards
+    const char* bytes;
+  } cases[] = {
+      {L"twice.dat", nullptr, L"new\\same.txt", "second copy\r\n"},
+      {L"twice.dat", L"new\\same.txt", L"new\\same.txt", "second copy\r\n"},
+      {L"case.dat", nullptr, L"readme.txt", "lower case copy\r\n"},
+      {L"case.dat", L"README.TXT", L"readme.txt", "lower case copy\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.archive) + (c.usersFile ? " over the user's file" : ""));
+    Restart();
+    UseArchive(c.archive);
+    if (c.usersFile) {
+      ASSERT_TRUE(ForceDirectories(ExtractFilePath(destination + c.usersFile)));
+      PutFile(destination + c.usersFile, "the user's");
+    }
+    const std::map<std::wstring, std::string> before = Snapshot(root);
+
+    RunInstallation(*view);
+
+    EXPECT_TRUE(view->Succeeded());
+    std::map<std::wstring, std::string> installed = Snapshot(destination);
+    EXPECT_EQ(installed[c.installed], c.bytes);
+    const std::vector<std::wstring> lines = ScriptLines(ScriptPath());
+    const auto undo = [&](const std::wstring& word) {
+      return std::count_if(lines.begin(), lines.end(), [&](const std::wstring& l) { return l.rfind(word, 0) == 0; });
+    };
+    EXPECT_EQ(undo(L"Move;"), c.usersFile ? 1 : 0);
+    EXPECT_EQ(undo(L"Delete;" + destination), c.usersFile ? 0 : 1);
+    ExpectUndoneTo(before);
+  }
 }
 
 TEST_F(InstallRun, EmptyArchiveStillRegistersTheProduct) {
@@ -461,7 +328,10 @@ TEST_F(InstallRun, WrongPasswordStopsAtTheFirstEntry) {
   EXPECT_TRUE(view->Failed());
   ASSERT_EQ(view->errors.size(), 1u);
   EXPECT_NE(view->errors[0].find(L"Zelvora.exe"), std::wstring::npos);
-  EXPECT_EQ(Tree(destination), (std::vector<std::wstring>{L"UnInstall\\", L"UnInstall\\uninstall.dat"}));
+  // The uninstaller is in place before the first entry, to take back what was done.
+  EXPECT_NE(view->errors[0].find(destination + L"UnInstall\\uninstall.exe"), std::wstring::npos);
+  EXPECT_EQ(Tree(destination), (std::vector<std::wstring>{L"UnInstall\\", L"UnInstall\\uninstall.dat",
+                                                          L"UnInstall\\uninstall.enu", L"UnInstall\\uninstall.exe"}));
   std::vector<std::wstring> expected = {destination + L"UnInstall\\"};
   for (const std::wstring& line : DestinationCreatedLines()) expected.push_back(line);
   expected.push_back(L"Delete;" + destination + L"Zelvora.exe");
@@ -471,17 +341,20 @@ TEST_F(InstallRun, WrongPasswordStopsAtTheFirstEntry) {
 }
 
 // The third of four entries is damaged: the first two are in place, the damaged one is neither
-// half written nor has it destroyed the file that was there, the fourth is not touched.
+// half written nor has it destroyed the file that was there, the fourth is not touched; the
+// script then takes the installation back to the folder as it was.
 TEST_F(InstallRun, DamagedEntryInTheMiddle) {
   const struct {
     const char* present;  // at dest\bad.bin before the run, or null
     const char* backup;   // at dest\UnInstall\bad.bin before the run, or null
-    const char* targetAfter;
-    const char* backupAfter;
+    const wchar_t* said;  // what the error says of the file that was there
+    bool lastLineIsA2;
   } cases[] = {
-      {nullptr, nullptr, nullptr, nullptr},
-      {"the user's file", nullptr, nullptr, "the user's file"},
-      {"first installation", "the user's file", "first installation", "the user's file"},
+      {nullptr, nullptr, nullptr, false},
+      // Moved to its backup, then back in place when the entry failed.
+      {"the user's file", nullptr, L"ist wieder an ihrem Platz", true},
+      // Its backup slot is taken: the run stops before the file is touched.
+      {"first installation", "the user's file", L"liegt schon eine Datei", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.present ? c.present : "none");
@@ -490,77 +363,72 @@ TEST_F(InstallRun, DamagedEntryInTheMiddle) {
     ASSERT_TRUE(ForceDirectories(destination + L"UnInstall\\"));
     if (c.present) PutFile(destination + L"bad.bin", c.present);
     if (c.backup) PutFile(destination + L"UnInstall\\bad.bin", c.backup);
+    const std::map<std::wstring, std::string> before = Snapshot(root);
 
     RunInstallation(*view);
 
     EXPECT_TRUE(view->Failed());
     ASSERT_EQ(view->errors.size(), 1u);
     EXPECT_NE(view->errors[0].find(L"bad.bin"), std::wstring::npos);
+    if (c.said) {
+      EXPECT_NE(view->errors[0].find(c.said), std::wstring::npos) << WideToUtf8(view->errors[0]);
+    }
     ExpectSameFile(Fixtures() + L"corrupt\\a1.txt", destination + L"a1.txt");
     ExpectSameFile(Fixtures() + L"corrupt\\a2.bin", destination + L"a2.bin");
     EXPECT_FALSE(PathExists(destination + L"a4.txt"));
-    if (c.targetAfter)
-      EXPECT_EQ(FileBytes(destination + L"bad.bin"), c.targetAfter);
+    if (c.present)
+      EXPECT_EQ(FileBytes(destination + L"bad.bin"), c.present);
     else
-      EXPECT_FALSE(PathExists(destination + L"bad.bin"));
-    if (c.backupAfter) {
-      EXPECT_EQ(FileBytes(destination + L"UnInstall\\bad.bin"), c.backupAfter);
-    }
-
-    std::vector<std::wstring> files = {L"UnInstall\\", L"UnInstall\\uninstall.dat", L"a1.txt", L"a2.bin"};
-    if (c.backupAfter) files.push_back(L"UnInstall\\bad.bin");
-    if (c.targetAfter) files.push_back(L"bad.bin");
-    std::sort(files.begin(), files.end());
-    EXPECT_EQ(Tree(destination), files) << "no partial or temporary file";
-
-    const std::wstring d = destination;
-    const std::wstring badLine =
-        c.present ? L"Move;" + d + L"bad.bin;" + d + L"UnInstall\\bad.bin" : L"Delete;" + d + L"bad.bin";
-    EXPECT_EQ(ScriptLines(ScriptPath()), (std::vector<std::wstring>{d + L"UnInstall\\", L"Delete;" + d + L"a1.txt",
-                                                                     L"Delete;" + d + L"a2.bin", badLine}));
+      EXPECT_FALSE(PathExists(destination + L"bad.bin")) << "no partial file";
+    EXPECT_EQ(FileBytes(destination + L"UnInstall\\bad.bin"), c.backup ? c.backup : "");
+    const std::vector<std::wstring> lines = ScriptLines(ScriptPath());
+    EXPECT_EQ(lines.back(), c.lastLineIsA2 ? L"Delete;" + destination + L"a2.bin" : L"Delete;" + destination + L"bad.bin");
     EXPECT_EQ(view->positions, (std::vector<int>{0, 25}));
+    ExpectNotRegistered();
+    ExpectUndoneTo(before);
+  }
+}
+
+// Names the run must not install, each after a good entry: the archive is refused before anything
+// is created or recorded, and the error names the entry.
+TEST_F(InstallRun, RefusedNamesChangeNothing) {
+  const struct {
+    const wchar_t* archive;
+    const wchar_t* named;
+  } cases[] = {
+      {L"zipslip.dat", L"sub\\..\\..\\evil.txt"},
+      {L"semicolon.dat", L"semi;colon.txt"},
+      {L"refused-uninstall.dat", L"UnInstall"},
+      {L"refused-inner.dat", L"UnInstall\\uninstall.dat"},
+      {L"refused-trailing-dot.dat", L"x.txt....."},
+      {L"refused-trailing-blank.dat", L"x.txt    "},
+      {L"refused-short-name.dat", L"READ~1.TXT"},
+      // Fine in itself, but its backup path would be too long for the file functions.
+      {L"full-zip.dat", L"Zelvora-manual.pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.archive));
+    Restart();
+    UseArchive(c.archive);
+    if (std::wstring(c.archive) == L"full-zip.dat") {
+      destination = root + std::wstring(MAX_PATH - root.size() - 28, L'z') + L"\\";
+      view->destination = destination;
+    }
+    const std::map<std::wstring, std::string> before = Snapshot(root);
+
+    RunInstallation(*view);
+
+    EXPECT_TRUE(view->Failed());
+    ASSERT_EQ(view->errors.size(), 1u);
+    EXPECT_NE(view->errors[0].find(L"\"" + std::wstring(c.named) + L"\""), std::wstring::npos)
+        << WideToUtf8(view->errors[0]);
+    EXPECT_EQ(Snapshot(root), before);
+    EXPECT_FALSE(PathExists(root + L"evil.txt"));
     ExpectNotRegistered();
   }
 }
 
-// "sub/../../evil.txt" between two good entries: refused before anything is done for it.
-TEST_F(InstallRun, ClimbingEntryIsRefusedBeforeAnythingHappens) {
-  UseArchive(L"zipslip.dat");
-  destination = root + L"Ziel\\";
-  view->destination = destination;
 
-  RunInstallation(*view);
-
-  EXPECT_TRUE(view->Failed());
-  ASSERT_EQ(view->errors.size(), 1u);
-  EXPECT_NE(view->errors[0].find(L"sub\\..\\..\\evil.txt"), std::wstring::npos);
-  EXPECT_EQ(Tree(destination), (std::vector<std::wstring>{L"UnInstall\\", L"UnInstall\\uninstall.dat", L"good.txt"}));
-  EXPECT_FALSE(PathExists(root + L"evil.txt"));
-  EXPECT_EQ(ScriptLines(ScriptPath()),
-            (std::vector<std::wstring>{destination + L"UnInstall\\", L"rmDir;" + destination,
-                                       L"rmDir;" + destination + L"UnInstall\\", L"Delete;" + destination + L"good.txt"}));
-  ExpectNotRegistered();
-}
-
-// A path the script cannot hold stops the run before the change it would record; the error goes
-// on to the program's error display after the script is saved and the failure shown.
-TEST_F(InstallRun, PathTheScriptCannotHoldStopsTheRun) {
-  UseArchive(L"semicolon.dat");
-  try {
-    RunInstallation(*view);
-    ADD_FAILURE() << "no error";
-  } catch (const AppError& e) {
-    EXPECT_NE(e.message().find(destination + L"semi;colon.txt"), std::wstring::npos);
-  }
-  EXPECT_TRUE(view->Failed());
-  EXPECT_TRUE(view->errors.empty());
-  EXPECT_EQ(Tree(destination), (std::vector<std::wstring>{L"UnInstall\\", L"UnInstall\\uninstall.dat", L"ok.txt"}));
-  std::vector<std::wstring> expected = {destination + L"UnInstall\\"};
-  for (const std::wstring& line : DestinationCreatedLines()) expected.push_back(line);
-  expected.push_back(L"Delete;" + destination + L"ok.txt");
-  EXPECT_EQ(ScriptLines(ScriptPath()), expected);
-  ExpectNotRegistered();
-}
 
 TEST_F(InstallRun, DestinationTheScriptCannotHoldIsNotCreated) {
   UseArchive(L"nomanual.dat");
@@ -572,33 +440,26 @@ TEST_F(InstallRun, DestinationTheScriptCannotHoldIsNotCreated) {
   ExpectNotRegistered();
 }
 
-// A script that cannot be saved leaves the installation unrecorded: the run fails and the
-// error names the file, also when another error is already on its way.
-TEST_F(InstallRun, ScriptThatCannotBeSavedFailsTheRun) {
-  for (const wchar_t* archive : {L"nomanual.dat", L"semicolon.dat"}) {
-    SCOPED_TRACE(WideToUtf8(archive));
-    Restart();
-    UseArchive(archive);
-    // A folder where the script should go.
-    ASSERT_TRUE(ForceDirectories(ScriptPath() + L"\\"));
-    const bool otherError = std::wstring(archive) == L"semicolon.dat";
-
-    std::wstring escaped;
-    try {
-      RunInstallation(*view);
-    } catch (const AppError& e) {
-      escaped = e.message();
-    }
-    EXPECT_TRUE(view->Failed());
-    const std::wstring saveError = otherError ? (view->errors.empty() ? L"" : view->errors[0]) : escaped;
-    EXPECT_NE(saveError.find(L"Datei \"" + ScriptPath() + L"\" kann nicht erstellt werden."), std::wstring::npos)
-        << WideToUtf8(saveError);
-    if (otherError) {
-      EXPECT_NE(escaped.find(L"semi;colon.txt"), std::wstring::npos);
-    }
+// A script that cannot be written leaves the installation unrecorded: the run changes nothing
+// and fails, and the error names the file.
+TEST_F(InstallRun, ScriptThatCannotBeWrittenStopsTheRun) {
+  UseArchive(L"nomanual.dat");
+  // A folder where the script should go.
+  ASSERT_TRUE(ForceDirectories(ScriptPath() + L"\\"));
+  try {
+    RunInstallation(*view);
+    ADD_FAILURE() << "no error";
+  } catch (const AppError& e) {
+    EXPECT_NE(e.message().find(L"Datei \"" + ScriptPath() + L"\" kann nicht erstellt werden."), std::wstring::npos)
+        << WideToUtf8(e.message());
   }
+  EXPECT_TRUE(view->Failed());
+  EXPECT_EQ(Tree(destination), (std::vector<std::wstring>{L"UnInstall\\", L"UnInstall\\uninstall.dat\\"}));
+  ExpectNotRegistered();
 }
 
+// Without the uninstaller beside Setup nothing is installed that nobody could take back; without
+// its texts the installation goes on.
 TEST_F(InstallRun, UninstallerFilesBesideSetup) {
   const struct {
     bool exe, enu, success;
@@ -614,14 +475,16 @@ TEST_F(InstallRun, UninstallerFilesBesideSetup) {
 
     EXPECT_EQ(view->Succeeded(), c.success);
     EXPECT_EQ(view->Failed(), !c.success);
-    EXPECT_EQ(PathExists(destination + L"UnInstall\\uninstall.exe"), c.exe);
-    EXPECT_EQ(PathExists(destination + L"UnInstall\\uninstall.enu"), c.enu);
-    ExpectSameFile(Fixtures() + L"full\\readme.txt", destination + L"readme.txt");
-    const std::vector<std::wstring> lines = ScriptLines(ScriptPath());
     if (!c.exe) {
-      EXPECT_EQ(lines.back(), L"Delete;" + destination + L"readme.txt");
+      ASSERT_EQ(view->errors.size(), 1u);
+      EXPECT_NE(view->errors[0].find(ProgramDir() + L"uninstall.exe"), std::wstring::npos);
+      EXPECT_FALSE(PathExists(destination));
       ExpectNotRegistered();
+      continue;
     }
+    EXPECT_TRUE(PathExists(destination + L"UnInstall\\uninstall.exe"));
+    EXPECT_FALSE(PathExists(destination + L"UnInstall\\uninstall.enu"));
+    ExpectSameFile(Fixtures() + L"full\\readme.txt", destination + L"readme.txt");
   }
 }
 
@@ -638,6 +501,7 @@ TEST_F(InstallRun, CancelStopsAtTheNextCheck) {
   EXPECT_TRUE(view->Failed());
   EXPECT_EQ(view->positions, (std::vector<int>{0, 12, 25}));
   EXPECT_EQ(Tree(destination), (std::vector<std::wstring>{L"UnInstall\\", L"UnInstall\\uninstall.dat",
+                                                          L"UnInstall\\uninstall.enu", L"UnInstall\\uninstall.exe",
                                                           L"Zelvora-manual.pdf", L"Zelvora.exe", L"readme.txt"}));
   const std::vector<std::wstring> lines = ScriptLines(ScriptPath());
   EXPECT_EQ(lines.back(), L"Delete;" + destination + L"readme.txt");

@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dirlog.h"
 #include "fileutil.h"
+#include "archive_files.h"
 #include "install_archive.h"
 #include "install_view.h"
 #include "link_reader.h"
@@ -24,6 +27,43 @@
 #include "scratch.h"
 #include "shell_folders.h"
 #include "textutil.h"
+#include "win32_files.h"
+#include "zip_result.h"
+
+// The system's files for the archive, with a disk that fills up: a write fails once more than
+// BytesLeft bytes were written, as on a full disk.
+class FillingDisk : public ArchiveFiles {
+ public:
+  size_t bytesLeft = SIZE_MAX;
+  // Called instead when the disk is full: a test may end the process there.
+  std::function<void()> whenFull;
+  std::unique_ptr<ByteSource> OpenSource(const std::wstring& path) override {
+    return Win32ArchiveFiles().OpenSource(path);
+  }
+  std::unique_ptr<PendingFile> CreatePending(const std::wstring& folder, const std::wstring& name,
+                                             Placement placement) override {
+    return std::make_unique<File>(*this, Win32ArchiveFiles().CreatePending(folder, name, placement));
+  }
+
+ private:
+  struct File : PendingFile {
+    File(FillingDisk& disk, std::unique_ptr<PendingFile> real) : disk(disk), real(std::move(real)) {}
+    void Write(const uint8_t* data, size_t length) override {
+      if (length > disk.bytesLeft) {
+        real->Write(data, disk.bytesLeft);
+        disk.bytesLeft = 0;
+        if (disk.whenFull) disk.whenFull();
+        throw ArchiveIoError(L"Die Datei " + real->TargetPath() + L" l\u00e4sst sich nicht schreiben: Kein Platz");
+      }
+      disk.bytesLeft -= length;
+      real->Write(data, length);
+    }
+    void Commit(const EntryTime& time) override { real->Commit(time); }
+    const std::wstring& TargetPath() const override { return real->TargetPath(); }
+    FillingDisk& disk;
+    std::unique_ptr<PendingFile> real;
+  };
+};
 
 // Everything the run does to the window, as it did it.
 class RecordingView : public InstallView {
@@ -46,7 +86,8 @@ class RecordingView : public InstallView {
   int pumps = 0;
   // Called after each pump with the number of pumps so far.
   std::function<void(RecordingView&, int)> onPump;
-  InstallArchive archive{[this](const std::wstring& text) { errors.push_back(text); }};
+  FillingDisk disk;
+  InstallArchive archive{[this](const std::wstring& text) { errors.push_back(text); }, disk};
 
   std::wstring SourceFolder() override { return source; }
   void SetSourceFolder(const std::wstring& folder) override { source = folder; }
@@ -96,7 +137,9 @@ class RecordingView : public InstallView {
 
 inline std::string FileBytes(const std::wstring& path) {
   std::string bytes;
-  const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  // Shared as another program reads: the run may still be writing the file.
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return bytes;
   char buffer[65536];
   DWORD got = 0;
@@ -106,6 +149,34 @@ inline std::string FileBytes(const std::wstring& path) {
 }
 
 inline bool PathExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Every file and folder below Dir with its bytes (folders: "<folder>"), by relative path, with
+// the letter case the file system keeps.
+inline void AddSnapshot(const std::wstring& dir, const std::wstring& prefix, std::map<std::wstring, std::string>& out) {
+  WIN32_FIND_DATAW found;
+  const HANDLE find = FindFirstFileW((dir + prefix + L"*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      out[prefix + name + L"\\"] = "<folder>";
+      AddSnapshot(dir, prefix + name + L"\\", out);
+    } else {
+      // Large files by their size and a hash, so that a failure prints readably.
+      const std::string bytes = FileBytes(dir + prefix + name);
+      out[prefix + name] = bytes.size() <= 64 ? bytes
+                                              : std::to_string(bytes.size()) + " bytes, hash " +
+                                                    std::to_string(std::hash<std::string>()(bytes));
+    }
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+inline std::map<std::wstring, std::string> Snapshot(const std::wstring& dir) {
+  std::map<std::wstring, std::string> out;
+  AddSnapshot(dir, L"", out);
+  return out;
+}
 
 // Every file and folder below Dir, relative, folders ending with "\", sorted.
 inline void ListTree(const std::wstring& dir, const std::wstring& prefix, std::vector<std::wstring>& out) {

@@ -80,3 +80,46 @@ printf 'ok\r\n' > semi/ok.txt
 printf 'semi\r\n' > 'semi/semi;colon.txt'
 printf 'later\r\n' > semi/later.txt
 (cd semi && zip -q -X -P "$password" ../semicolon.dat ok.txt 'semi;colon.txt' later.txt)
+
+# Renames an entry in both headers of an archive; the new name has the old one's length.
+rename_entry() {
+  perl -e 'my ($file, $from, $to) = @ARGV; die "lengths differ" unless length($from) == length($to);
+    local $/; open(my $f, "+<:raw", $file) or die; my $d = <$f>;
+    my $n = ($d =~ s{\Q$from\E}{$to}g); die "renamed $n" unless $n == 2;
+    seek($f, 0, 0); print $f $d; close $f;' "$@"
+}
+
+# The same name in two letter cases, as an archive made on Linux may hold it.
+mkdir -p case
+printf 'upper case copy\r\n' > case/Readme.txt
+printf 'lower case copy\r\n' > case/readme.txt
+(cd case && zip -q -X -P "$password" ../case.dat Readme.txt readme.txt)
+
+# Names Windows would store as another file, or that belong to the uninstall folder, each after a
+# good entry: the run must refuse the archive before it changes anything.
+mkdir -p refused
+printf 'good\r\n' > refused/good.txt
+printf 'bad\r\n' > refused/XXXXXXXXX.txt
+for pair in "uninstall:UnInstall" "trailing-dot:x.txt....." "trailing-blank:x.txt    " "short-name:READ~1.TXT"; do
+  label=${pair%%:*}
+  name=${pair#*:}
+  stored=$(printf 'X%.0s' $(seq 1 ${#name}))
+  mkdir -p "refused/$label"
+  cp refused/good.txt "refused/$label/good.txt"
+  printf 'bad\r\n' > "refused/$label/$stored"
+  (cd "refused/$label" && zip -q -X -P "$password" "../../refused-$label.dat" good.txt "$stored")
+  rename_entry "refused-$label.dat" "$stored" "$name"
+done
+# An entry inside the uninstall folder: "UnInstall/uninstall.dat", which would replace the script.
+mkdir -p refused/inner/XXXXXXXXX
+printf 'Delete;C:\\Windows\\win.ini\r\n' > refused/inner/XXXXXXXXX/uninstall.dat
+(cd refused/inner && zip -q -X -P "$password" ../../refused-inner.dat XXXXXXXXX/uninstall.dat)
+rename_entry refused-inner.dat XXXXXXXXX/uninstall.dat UnInstall/uninstall.dat
+
+# Many small files and a few large ones, so that a run takes long enough to be stopped midway.
+mkdir -p many/data
+for i in $(seq -w 1 400); do noise "$i" 3000 > "many/data/part$i.bin"; done
+noise 9 2000000 > many/data/large1.bin
+noise 10 2000000 > many/data/large2.bin
+printf 'Zelvora Demo\r\nReadme\r\n' > many/readme.txt
+(cd many && zip -q -X -P "$password" ../many.dat readme.txt data/large1.bin data/part*.bin data/large2.bin)

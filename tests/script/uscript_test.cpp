@@ -1,25 +1,51 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <stdexcept>
 
 #include "uscript.h"
 
 namespace {
 
-// Writes down what a replay asks for, one text per call.
+// Writes down what a replay asks for, one text per call. Paths in Failing fail as often as told;
+// paths beginning with "X:" are outside the installation.
 class Recorder : public ReplaySink {
  public:
   StringList log;
+  std::map<std::wstring, int> failing;
   void Progress(int position, int count) override {
     log.push_back(L"progress " + std::to_wstring(position) + L"/" + std::to_wstring(count));
   }
-  void Move(const std::wstring& installed, const std::wstring& backup) override {
+  StepResult Move(const std::wstring& installed, const std::wstring& backup) override {
     log.push_back(L"move " + installed + L" <- " + backup);
+    return Outcome(installed);
   }
-  void Delete(const std::wstring& file) override { log.push_back(L"delete " + file); }
-  void DeleteRegKey(const std::wstring& key) override { log.push_back(L"regkey " + key); }
-  void DelRen(const std::wstring& file) override { log.push_back(L"delren " + file); }
-  void RemoveDir(const std::wstring& dir) override { log.push_back(L"rmdir " + dir); }
+  StepResult Delete(const std::wstring& file) override {
+    log.push_back(L"delete " + file);
+    return Outcome(file);
+  }
+  StepResult DeleteRegKey(const std::wstring& key) override {
+    log.push_back(L"regkey " + key);
+    return Outcome(key);
+  }
+  StepResult DelRen(const std::wstring& file) override {
+    log.push_back(L"delren " + file);
+    return Outcome(file);
+  }
+  StepResult RemoveDir(const std::wstring& dir) override {
+    log.push_back(L"rmdir " + dir);
+    return Outcome(dir);
+  }
+
+ private:
+  StepResult Outcome(const std::wstring& path) {
+    if (path.rfind(L"X:", 0) == 0) return StepResult::Outside(L"outside");
+    auto it = failing.find(path);
+    if (it == failing.end() || it->second == 0) return StepResult::Ok();
+    --it->second;
+    return StepResult::Fail(L"in use");
+  }
 };
 
 StringList Replay(const StringList& lines) {
@@ -170,9 +196,9 @@ TEST(ScriptReplay, OrderFieldsAndSkippedLines) {
       {"unknown words pass but count",
        {L"H", L"RenDel;C:\\src\\uninstall.exe", L"", L"delete;C:\\x", L"DelRen;C:\\f"},
        {L"progress 1/5", L"progress 2/5", L"progress 3/5", L"progress 4/5", L"delren C:\\f"}},
-      {"prefix words act",
-       {L"H", L"Deleted;C:\\x", L"DelRegKeys;\\SOFTWARE\\K\\"},
-       {L"progress 1/3", L"delete C:\\x", L"progress 2/3", L"regkey \\SOFTWARE\\K\\"}},
+      {"prefix words act; keys go after the files",
+       {L"H", L"DelRegKeys;\\SOFTWARE\\K\\", L"Deleted;C:\\x"},
+       {L"progress 1/3", L"progress 2/3", L"delete C:\\x", L"regkey \\SOFTWARE\\K\\"}},
       {"root key paths never reach the registry",
        {L"H", L"DelRegKey;", L"DelRegKey", L"DelRegKey;\\", L"DelRegKey;\\\\", L"DelRegKey;\\S\\"},
        {L"progress 1/6", L"progress 2/6", L"progress 3/6", L"progress 4/6", L"progress 5/6",
@@ -205,63 +231,142 @@ TEST(ScriptReplay, ProgressRoundsHalvesToEven) {
   EXPECT_EQ(ReplayProgressPercent(199, 200), 100);  // 99.5 rounds to the even 100
 }
 
-TEST(ScriptFold, EarlierFoldersFirstThisRunNextEarlierCommandsLast) {
-  UninstallScript second;
-  second.AppendHeader(L"D\\UnInstall\\");
-  for (const wchar_t* line : {L"rmDir;D\\new\\", L"Move;d\\A.TXT;D\\UnInstall\\a.txt", L"Move;D\\b;D\\UnInstall\\b",
-                              L"Delete;D\\new\\c", L"DelRegKey;\\SOFTWARE\\K\\"}) {
-    std::wstring rest = line, word, field;
-    SplitScriptField(rest, word);
-    SplitScriptField(rest, field);
-    ASSERT_TRUE(rest.empty() ? second.Append(word, {field}) : second.Append(word, {field, rest}));
+// A line that fails is tried again after the others; the keys go only when nothing fails, so
+// that the product stays registered for another run. Folders go either way (only empty ones).
+TEST(ScriptReplay, FailuresAreRetriedOnceAndKeepTheKeys) {
+  const StringList script = {L"H",
+                             L"rmDir;C:\\P\\",
+                             L"DelRegKey;\\SOFTWARE\\K\\",
+                             L"Delete;C:\\P\\a",
+                             L"Move;C:\\P\\b;C:\\P\\U\\b",
+                             L"Delete;X:\\elsewhere",
+                             L"Delete;C:\\P\\c",
+                             L"Delete;X:\\elsewhere"};
+  const struct {
+    const char* name;
+    std::map<std::wstring, int> failing;
+    StringList tail;  // the log after the first pass
+    std::vector<ReplayProblem> failed;
+  } cases[] = {
+      {"nothing fails", {}, {L"regkey \\SOFTWARE\\K\\", L"rmdir C:\\P\\"}, {}},
+      {"fails once, the retry succeeds",
+       {{L"C:\\P\\a", 1}},
+       {L"delete C:\\P\\a", L"regkey \\SOFTWARE\\K\\", L"rmdir C:\\P\\"},
+       {}},
+      {"fails twice: listed, the key stays",
+       {{L"C:\\P\\a", 2}, {L"C:\\P\\b", 1}},
+       {L"delete C:\\P\\a", L"move C:\\P\\b <- C:\\P\\U\\b", L"rmdir C:\\P\\"},
+       {{L"Delete;C:\\P\\a", L"in use"}}},
+      {"a key that cannot go is listed",
+       {{L"\\SOFTWARE\\K\\", 1}},
+       {L"regkey \\SOFTWARE\\K\\", L"rmdir C:\\P\\"},
+       {{L"DelRegKey;\\SOFTWARE\\K\\", L"in use"}}},
+  };
+  for (const auto& c : cases) {
+    Recorder recorder;
+    recorder.failing = c.failing;
+    const ReplayReport report = ReplayScript(script, recorder);
+    const StringList firstPass = {L"progress 1/8", L"progress 2/8", L"progress 3/8", L"delete C:\\P\\a",
+                                  L"progress 4/8", L"move C:\\P\\b <- C:\\P\\U\\b", L"progress 5/8",
+                                  L"delete X:\\elsewhere", L"progress 6/8", L"delete C:\\P\\c",
+                                  L"progress 7/8", L"delete X:\\elsewhere"};
+    StringList expected = firstPass;
+    expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+    EXPECT_EQ(recorder.log, expected) << c.name;
+    EXPECT_EQ(report.failed, c.failed) << c.name;
+    EXPECT_EQ(report.Complete(), c.failed.empty()) << c.name;
+    // The same line twice is listed once.
+    EXPECT_EQ(report.passedOver, (std::vector<ReplayProblem>{{L"Delete;X:\\elsewhere", L"outside"}})) << c.name;
+    EXPECT_EQ(report.folders, StringList{L"C:\\P\\"}) << c.name;
   }
-  second.FoldInEarlier({L"D\\UnInstall\\", L"rmDir;D\\", L"Move;D\\a.txt;D\\UnInstall\\a.txt", L"Delete;D\\b",
-                        L"DelRegKey;\\SOFTWARE\\K\\"});
-  EXPECT_EQ(second.Lines(), (StringList{L"D\\UnInstall\\", L"rmDir;D\\", L"rmDir;D\\new\\", L"Move;D\\b;D\\UnInstall\\b",
-                                       L"Delete;D\\new\\c", L"DelRegKey;\\SOFTWARE\\K\\",
-                                       L"Move;D\\a.txt;D\\UnInstall\\a.txt", L"Delete;D\\b",
-                                       L"DelRegKey;\\SOFTWARE\\K\\"}));
+}
 
-  // Nothing to take along: an empty or header-only earlier script.
-  for (const StringList& earlier : {StringList{}, StringList{L"D\\UnInstall\\"}}) {
-    UninstallScript run;
-    run.AppendHeader(L"D\\UnInstall\\");
-    ASSERT_TRUE(run.Append(L"Delete", {L"D\\x"}));
-    run.FoldInEarlier(earlier);
-    EXPECT_EQ(run.Lines(), (StringList{L"D\\UnInstall\\", L"Delete;D\\x"}));
+TEST(ScriptJournal, ContinueAppendAndRetractReachTheWriter) {
+  struct Log : ScriptWriter {
+    StringList written;
+    bool refuse = false;
+    void Write(const std::wstring& line) override {
+      if (refuse) throw std::runtime_error("disk full");
+      written.push_back(line);
+    }
+    void Unwrite() override { written.push_back(L"<unwrite>"); }
+  } log;
+  UninstallScript script;
+  script.ContinueFrom({L"D\\UnInstall\\", L"Delete;D\\a"});
+  script.AttachWriter(&log);
+  ASSERT_TRUE(script.Append(L"Move", {L"D\\b", L"D\\UnInstall\\b"}));
+  script.RetractLast();
+  ASSERT_TRUE(script.Append(L"Delete", {L"D\\c"}));
+  EXPECT_FALSE(script.Append(L"Delete", {L"D\\semi;colon"}));
+  log.refuse = true;
+  EXPECT_THROW((void)script.Append(L"Delete", {L"D\\d"}), std::runtime_error);
+  EXPECT_EQ(log.written, (StringList{L"Move;D\\b;D\\UnInstall\\b", L"<unwrite>", L"Delete;D\\c"}));
+  EXPECT_EQ(script.Lines(), (StringList{L"D\\UnInstall\\", L"Delete;D\\a", L"Delete;D\\c"}));
+}
+
+TEST(ScriptEncoding, LinesEncodedOneByOneMatchTheWholeFile) {
+  const StringList ansi = {L"C:\\Gr\u00fc\u00dfe\\", L"Delete;C:\\a"};
+  const StringList utf8 = {L"C:\\Gr\u00fc\u00dfe\\", L"Delete;C:\\\u0416"};
+  for (const StringList& lines : {ansi, utf8}) {
+    const ScriptCoding coding = ChooseScriptCoding(lines);
+    std::string bytes = ScriptPreamble(coding), line;
+    for (const std::wstring& text : lines) {
+      EXPECT_TRUE(EncodeScriptLine(text, coding, line));
+      bytes += line;
+    }
+    EXPECT_EQ(bytes, EncodeScript(lines));
   }
+  EXPECT_EQ(ChooseScriptCoding(ansi), ScriptCoding::Ansi);
+  std::string line;
+  EXPECT_FALSE(EncodeScriptLine(L"Delete;C:\\\u0416", ScriptCoding::Ansi, line));
 }
 
 namespace {
 
-// Files by path, and what installing and replaying do to them, for whole install-uninstall cycles.
+// Files by path, and what installing and replaying do to them, for whole install-uninstall
+// cycles. Paths are upper-case already, as the installation compares them.
 using Files = std::map<std::wstring, std::string>;
 
 class FileMachine : public ReplaySink {
  public:
   Files files;
   void Progress(int, int) override {}
-  void Move(const std::wstring& installed, const std::wstring& backup) override {
-    files.erase(installed);
+  StepResult Move(const std::wstring& installed, const std::wstring& backup) override {
     auto it = files.find(backup);
-    if (it == files.end()) return;
+    if (it == files.end()) return StepResult::Ok();
     files[installed] = it->second;
     files.erase(backup);
+    return StepResult::Ok();
   }
-  void Delete(const std::wstring& file) override { files.erase(file); }
-  void DeleteRegKey(const std::wstring&) override {}
-  void DelRen(const std::wstring&) override {}
-  void RemoveDir(const std::wstring&) override {}
+  StepResult Delete(const std::wstring& file) override {
+    files.erase(file);
+    return StepResult::Ok();
+  }
+  StepResult DeleteRegKey(const std::wstring&) override { return StepResult::Ok(); }
+  StepResult DelRen(const std::wstring&) override { return StepResult::Ok(); }
+  StepResult RemoveDir(const std::wstring&) override { return StepResult::Ok(); }
 
-  // An installation into D: a present file goes to its backup slot unless that is taken.
-  UninstallScript Install(const Files& product) {
+  // An installation into D that goes on from Earlier's script: a file the script already undoes
+  // is the product's and is replaced; any other present file goes to its backup slot first.
+  UninstallScript Install(const Files& product, const StringList& earlier) {
     UninstallScript script;
-    script.AppendHeader(L"D\\U\\");
+    if (earlier.empty())
+      script.AppendHeader(L"D\\U\\");
+    else
+      script.ContinueFrom(earlier);
+    std::set<std::wstring> owned;
+    for (const std::wstring& text : earlier) {
+      const ScriptLine line = ParseScriptLine(text);
+      if (line.command == ScriptCommand::Delete) owned.insert(line.first);
+      if (line.command == ScriptCommand::Move && files.count(line.second)) owned.insert(line.first);
+    }
     for (const auto& [name, bytes] : product) {
       const std::wstring target = L"D\\" + name, backup = L"D\\U\\" + name;
-      if (files.count(target)) {
-        if (!files.count(backup)) Move(backup, target);
+      if (owned.count(target)) {
+      } else if (files.count(target)) {
+        EXPECT_FALSE(files.count(backup)) << "a taken backup slot stops the run";
         EXPECT_TRUE(script.Append(L"Move", {target, backup}));
+        files[backup] = files[target];
       } else {
         EXPECT_TRUE(script.Append(L"Delete", {target}));
       }
@@ -273,11 +378,11 @@ class FileMachine : public ReplaySink {
 
 }  // namespace
 
-// Installations one after the other into the same folder, each script taking the one before
-// along, then one replay: the user's files are back as they were and no product file is left.
+// Installations one after the other into the same folder, each going on from the script before,
+// then one replay: the user's files are back as they were and no product file is left.
 TEST(ScriptFold, OneReplayAfterSeveralInstallationsRestoresTheUsersFiles) {
-  const Files v1{{L"a", "a1"}, {L"b", "b1"}, {L"c", "c1"}};
-  const Files v2{{L"a", "a2"}, {L"c", "c2"}, {L"d", "d2"}};  // b dropped, d new
+  const Files v1{{L"A", "a1"}, {L"B", "b1"}, {L"C", "c1"}};
+  const Files v2{{L"A", "a2"}, {L"C", "c2"}, {L"D", "d2"}};  // b dropped, d new
   const struct {
     const char* name;
     Files user;                      // before the first installation, below D
@@ -285,30 +390,28 @@ TEST(ScriptFold, OneReplayAfterSeveralInstallationsRestoresTheUsersFiles) {
     std::vector<std::wstring> gone;  // deleted by the user after the first installation
     Files expected;                  // after the one replay
   } cases[] = {
-      {"one installation", {{L"D\\a", "mine"}}, {v1}, {}, {{L"D\\a", "mine"}}},
-      {"same version twice", {{L"D\\a", "mine"}, {L"D\\x", "other"}}, {v1, v1}, {},
-       {{L"D\\a", "mine"}, {L"D\\x", "other"}}},
-      {"newer version over older", {{L"D\\a", "mine"}, {L"D\\d", "my d"}}, {v1, v2}, {},
-       {{L"D\\a", "mine"}, {L"D\\d", "my d"}}},
-      {"three installations", {{L"D\\b", "my b"}}, {v1, v2, v1}, {}, {{L"D\\b", "my b"}}},
-      {"installed files deleted in between", {{L"D\\a", "mine"}}, {v1, v2}, {L"D\\a", L"D\\c"},
-       {{L"D\\a", "mine"}}},
-      // The user gave the backup up; the second run's move did happen, but the line that records it
-      // cannot tell, so the first run's copy stays. A leftover, but nothing of the user's is lost.
-      {"backup deleted in between", {{L"D\\a", "mine"}}, {v1, v1}, {L"D\\U\\a"}, {{L"D\\a", "a1"}}},
+      {"one installation", {{L"D\\A", "mine"}}, {v1}, {}, {{L"D\\A", "mine"}}},
+      {"same version twice", {{L"D\\A", "mine"}, {L"D\\X", "other"}}, {v1, v1}, {},
+       {{L"D\\A", "mine"}, {L"D\\X", "other"}}},
+      {"newer version over older", {{L"D\\A", "mine"}, {L"D\\D", "my d"}}, {v1, v2}, {},
+       {{L"D\\A", "mine"}, {L"D\\D", "my d"}}},
+      {"three installations", {{L"D\\B", "my b"}}, {v1, v2, v1}, {}, {{L"D\\B", "my b"}}},
+      {"installed files deleted in between", {{L"D\\A", "mine"}}, {v1, v2}, {L"D\\A", L"D\\C"},
+       {{L"D\\A", "mine"}}},
+      // The user gave the backup up: the product's copy that the second run found is taken for
+      // the user's and comes back. A leftover, but nothing of the user's is lost.
+      {"backup deleted in between", {{L"D\\A", "mine"}}, {v1, v1}, {L"D\\U\\A"}, {{L"D\\A", "a1"}}},
   };
   for (const auto& c : cases) {
     FileMachine machine;
     machine.files = c.user;
-    UninstallScript script = machine.Install(c.products[0]);
+    UninstallScript script = machine.Install(c.products[0], {});
     for (const std::wstring& path : c.gone) machine.files.erase(path);
-    for (size_t i = 1; i < c.products.size(); ++i) {
-      UninstallScript next = machine.Install(c.products[i]);
-      next.FoldInEarlier(script.Lines());
-      script = std::move(next);
+    for (size_t i = 1; i < c.products.size(); ++i) script = machine.Install(c.products[i], script.Lines());
+    // Once to the end, and once more after that: the second replay changes nothing.
+    for (int run = 0; run < 2; ++run) {
+      EXPECT_TRUE(ReplayScript(DecodeScript(EncodeScript(script.Lines())), machine).Complete());
+      EXPECT_EQ(machine.files, c.expected) << c.name << ", replay " << run + 1;
     }
-    ReplayScript(DecodeScript(EncodeScript(script.Lines())), machine);
-    const Files& expected = c.expected;
-    EXPECT_EQ(machine.files, expected) << c.name;
   }
 }

@@ -12,6 +12,7 @@
 #include "probe.h"
 #include "scratch.h"
 #include "uSetupUninstall.h"
+#include "pathutil.h"
 #include "uninstall_fixture.h"
 
 namespace {
@@ -77,6 +78,14 @@ class MainForm : public UninstallForm {
   }
   // A script beside the test program, where the Next handler looks for it; removed afterwards.
   std::wstring ScriptBesideProgram() { return ProgramDir() + L"uninstall.dat"; }
+  // The script's lines may reach only the folder above the program's, as for the uninstaller in
+  // its installation: a folder there for the files the script names, and the script's header.
+  std::wstring FilesFolder() {
+    const std::wstring folder = ExtractFilePath(ExcludeTrailingBackslash(ProgramDir())) + L"zv-main-form\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+  }
+  std::string Header() { return WideToUtf8(ProgramDir()) + "\r\n"; }
   void TearDown() override {
     const std::wstring script = ScriptBesideProgram();
     SetFileAttributesW(script.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -206,14 +215,14 @@ TEST_F(MainForm, ConfirmationAnsweredNoOrAbortLeavesTheWizardOnItsLastPage) {
 TEST_F(MainForm, ConfirmedReplayEndsOnStepZeroAndNextThenCloses) {
   ShowAndActivate();
   TfmSetupMain& f = F();
-  ScratchDir scratch(L"confirmed");
-  WriteBytes(scratch.path() + L"a.txt", "a");
-  WriteBytes(ScriptBesideProgram(), "header\r\nDelete;" + std::string(scratch.path().begin(), scratch.path().end()) + "a.txt\r\n");
+  const std::wstring folder = FilesFolder();
+  WriteBytes(folder + L"a.txt", "a");
+  WriteBytes(ScriptBesideProgram(), Header() + "Delete;" + WideToUtf8(folder) + "a.txt\r\n");
   Press(f.btWeiter);
   Answer(&TfmMyDialog::btYes);
   ClickNext();
   EXPECT_EQ(questions.size(), 1u);
-  EXPECT_FALSE(PathExists(scratch.path() + L"a.txt"));
+  EXPECT_FALSE(PathExists(folder + L"a.txt"));
   EXPECT_EQ(SetupStep, 0);
   EXPECT_EQ(WindowText(f.laStep3->Handle()), L"Deinstallation von \"Zelvora Demo\" erfolgreich");
   EXPECT_EQ(WindowText(f.leFortschritt->Handle()), L"Stelle Ursprung wieder her ...");
@@ -231,10 +240,10 @@ TEST_F(MainForm, ConfirmedReplayEndsOnStepZeroAndNextThenCloses) {
 TEST_F(MainForm, CancelDuringTheReplayClosesOnlyAfterAllLines) {
   ShowAndActivate();
   TfmSetupMain& f = F();
-  ScratchDir scratch(L"cancel");
-  std::string script = "header\r\n";
+  const std::wstring folder = FilesFolder();
+  std::string script = Header();
   for (int i = 0; i < 5; ++i) {
-    const std::wstring file = scratch.path() + L"f" + std::to_wstring(i) + L".txt";
+    const std::wstring file = folder + L"f" + std::to_wstring(i) + L".txt";
     WriteBytes(file, "x");
     script += "Delete;" + std::string(file.begin(), file.end()) + "\r\n";
   }
@@ -256,7 +265,7 @@ TEST_F(MainForm, CancelDuringTheReplayClosesOnlyAfterAllLines) {
   EXPECT_TRUE(cancelPressed);
   EXPECT_TRUE(runningAfterCancel);
   EXPECT_TRUE(visibleAfterCancel);
-  for (int i = 0; i < 5; ++i) EXPECT_FALSE(PathExists(scratch.path() + L"f" + std::to_wstring(i) + L".txt")) << i;
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(PathExists(folder + L"f" + std::to_wstring(i) + L".txt")) << i;
   EXPECT_EQ(WindowText(f.laStep3->Handle()), L"Deinstallation von \"Zelvora Demo\" erfolgreich");
   EXPECT_FALSE(IsWindowVisible(f.Handle()));
 }

@@ -46,6 +46,10 @@ struct ReplayCase {
   ScriptEncoding encoding;
   std::vector<FileAfter> after;
   std::vector<KeyAfter> keysAfter;
+  // Texts the dialog after the replay shows: the lines that failed or were passed over. A replay
+  // without failures ends green; with one, red.
+  std::vector<const wchar_t*> listed = {};
+  bool complete = true;
 };
 
 std::wstring Expand(std::wstring text, const std::wstring& d) {
@@ -78,11 +82,12 @@ const std::vector<ReplayCase>& Cases() {
        ScriptEncoding::Ansi,
        {{L"a.txt", nullptr}, {L"b.txt", "b"}, {L"c.txt", "c"}, {L"e", nullptr}, {L"f\\", ""}},
        {{L"A", false}, {L"B", true}}},
-      {"fields missing or extra",
+      {"fields missing or extra: nothing named, nothing done",
        {{L"a.txt", "a", false}, {L"b.txt", "b", false}, {L"m.txt", "m", false}}, {L"A"},
        L"{U}\r\nDelete\r\nDelete;\r\nDelete;{D}a.txt;{D}b.txt\r\nMove;{D}m.txt\r\nDelRegKey\r\nrmDir\r\n"
        L"DelRen\r\n\r\nSomething else;{D}b.txt\r\n",
-       ScriptEncoding::Ansi, {{L"a.txt", nullptr}, {L"b.txt", "b"}, {L"m.txt", nullptr}}, {{L"A", true}}},
+       ScriptEncoding::Ansi, {{L"a.txt", nullptr}, {L"b.txt", "b"}, {L"m.txt", "m"}}, {{L"A", true}},
+       {L"Delete (kein", L"{D}m.txt (kein", L"rmDir (kein"}},
       {"a field is cut at the next \";\"", {{L"a", "a", false}, {L"a;b.txt", "ab", false}}, {},
        L"{U}\r\nDelete;{D}a;b.txt\r\n", ScriptEncoding::Ansi, {{L"a", nullptr}, {L"a;b.txt", "ab"}}, {}},
       {"LF-only line ends", {{L"a.txt", "a", false}, {L"b.txt", "b", false}}, {},
@@ -105,12 +110,14 @@ const std::vector<ReplayCase>& Cases() {
         {L"r.txt", "new", true}, {L"UnInstall\\r.txt", "old", false}},
        {}, L"{U}\r\nMove;{D}m.txt;{U}sub\\m.txt\r\nMove;{D}r.txt;{U}r.txt\r\n", ScriptEncoding::Ansi,
        {{L"m.txt", "old"}, {L"UnInstall\\sub\\m.txt", nullptr}, {L"r.txt", "old"}, {L"UnInstall\\r.txt", nullptr}}, {}},
-      {"Move with its backup missing deletes the installed file, also a read-only one",
-       {{L"m.txt", "new", false}, {L"r.txt", "new", true}}, {},
+      // An earlier run put the user's file back already, or the backup was never made.
+      {"Move without its backup leaves the file at its place",
+       {{L"m.txt", "mine", false}, {L"r.txt", "mine", true}}, {},
        L"{U}\r\nMove;{D}m.txt;{U}m.txt\r\nMove;{D}r.txt;{U}r.txt\r\n", ScriptEncoding::Ansi,
-       {{L"m.txt", nullptr}, {L"r.txt", nullptr}}, {}},
-      {"Delete leaves a read-only file", {{L"r.txt", "r", true}, {L"w.txt", "w", false}}, {},
-       L"{U}\r\nDelete;{D}r.txt\r\nDelete;{D}w.txt\r\n", ScriptEncoding::Ansi, {{L"r.txt", "r"}, {L"w.txt", nullptr}}, {}},
+       {{L"m.txt", "mine"}, {L"r.txt", "mine"}}, {}},
+      {"Delete leaves a read-only file and says so", {{L"r.txt", "r", true}, {L"w.txt", "w", false}}, {L"A"},
+       L"{U}\r\nDelete;{D}r.txt\r\nDelete;{D}w.txt\r\nDelRegKey;{K}A\\\r\n", ScriptEncoding::Ansi,
+       {{L"r.txt", "r"}, {L"w.txt", nullptr}}, {{L"A", true}}, {L"{D}r.txt ("}, false},
       {"nested rmDir lines go inner first; folders holding files stay",
        {{L"x\\y\\z\\", "", false}, {L"full\\keep.txt", "k", false}, {L"full\\inner\\", "", false}}, {},
        L"{U}\r\nrmDir;{D}x\\\r\nrmDir;{D}full\\\r\nrmDir;{D}x\\y\\\r\nrmDir;{D}full\\inner\\\r\nrmDir;{D}x\\y\\z\\\r\n",
@@ -122,21 +129,35 @@ const std::vector<ReplayCase>& Cases() {
       {"DelRegKey of the root, empty or backslashes, deletes nothing", {}, {L"A"},
        L"{U}\r\nDelRegKey;\r\nDelRegKey;\\\r\nDelRegKey;\\\\\r\nDelRegKey\r\n", ScriptEncoding::Ansi, {},
        {{L"A", true}}},
-      {"DelRen renames and deletes; an existing .ren name goes instead",
+      {"DelRen renames and deletes; a file of the .ren name is no one's to delete",
        {{L"a.txt", "a", false}, {L"b.txt", "b", false}, {L"b.txt.ren", "old", false}}, {},
-       L"{U}\r\nDelRen;{D}a.txt\r\nDelRen;{D}b.txt\r\n", ScriptEncoding::Ansi,
-       {{L"a.txt", nullptr}, {L"a.txt.ren", nullptr}, {L"b.txt", "b"}, {L"b.txt.ren", nullptr}}, {}},
+       L"{U}\r\nDelRen;{D}a.txt\r\nDelRen;{D}b.txt\r\nDelRen;{D}gone.txt\r\n", ScriptEncoding::Ansi,
+       {{L"a.txt", nullptr}, {L"a.txt.ren", nullptr}, {L"b.txt", "b"}, {L"b.txt.ren", "old"}}, {}, {L"{D}b.txt ("},
+       false},
       {"the script, the language file and the program itself stay, however named",
        {{L"a.txt", "a", false}}, {},
        L"{U}\r\nDelete;{U}uninstall.dat\r\nDelete;{U}UNINSTALL.ENU\r\nDelete;{X}\r\n"
        L"Move;{U}uninstall.enu;{D}a.txt\r\nMove;{D}a.txt;{U}uninstall.dat\r\nDelRen;{U}uninstall.dat\r\n"
        L"Delete;{D}UnInstall\\..\\UnInstall\\uninstall.dat\r\nDelete;{U}uninstall.dat::$DATA\r\n"
        L"Delete;{D}UnInstall\\\\uninstall.enu\r\n",
-       ScriptEncoding::Ansi, {{L"a.txt", "a"}}, {}},
+       ScriptEncoding::Ansi, {{L"a.txt", "a"}}, {}, {L"{U}uninstall.dat (eine Datei des Deinstallationsprogramms",
+       L"{X} (au\u00dferhalb", L"{U}uninstall.dat::$DATA (kein einfacher Pfad"}},
       {"paths that are not absolute are passed over",
        {{L"rel.txt", "r", false}, {L"bak.txt", "b", false}, {L"m.txt", "m", false}, {L"reldir\\", "", false}}, {},
        L"{U}\r\nDelete;rel.txt\r\nDelRen;rel.txt\r\nMove;rel.txt;{D}bak.txt\r\nMove;{D}m.txt;bak.txt\r\nrmDir;reldir\r\n",
-       ScriptEncoding::Ansi, {{L"rel.txt", "r"}, {L"bak.txt", "b"}, {L"m.txt", nullptr}, {L"reldir\\", ""}}, {}},
+       ScriptEncoding::Ansi, {{L"rel.txt", "r"}, {L"bak.txt", "b"}, {L"m.txt", "m"}, {L"reldir\\", ""}}, {},
+       {L"rel.txt (kein", L"reldir (kein"}},
+      // A script changed by someone else must not reach the rest of the machine.
+      {"lines outside the installation are passed over and listed",
+       {{L"a.txt", "a", false}, {L"sub\\b.txt", "b", false}}, {L"A"},
+       L"{U}\r\nDelete;C:\\windows\\win.ini\r\nDelete;\\\\server\\share\\x.txt\r\nDelete;\\\\?\\{D}a.txt\r\n"
+       L"Delete;{D}sub\\..\\..\\outside.txt\r\nDelete;{D}sub/../a.txt\r\nDelete;{D}sub\\b.txt.\r\n"
+       L"DelRegKey;\\SOFTWARE\\Microsoft\\\r\nDelRegKey;{K}A\\\r\nDelRegKey;\\SOFTWARE\\\\ZvUninstallTest\\\r\n"
+       L"rmDir;C:\\windows\\\r\n",
+       ScriptEncoding::Ansi, {{L"a.txt", "a"}, {L"sub\\b.txt", "b"}}, {{L"A", false}},
+       {L"C:\\windows\\win.ini (au\u00dferhalb", L"\\\\server\\share\\x.txt (kein", L"\\\\?\\", L"outside.txt (kein",
+        L"sub/../a.txt (kein", L"b.txt. (kein", L"\\SOFTWARE\\Microsoft\\ (kein Schl\u00fcssel",
+        L"\\SOFTWARE\\\\ZvUninstallTest\\ (kein Schl\u00fcssel", L"C:\\windows\\ (au\u00dferhalb"}},
   };
   return cases;
 }
@@ -174,6 +195,13 @@ class Replay : public UninstallForm {
     SetupStep = 2;
     F().ShowStep();
   }
+
+  // The test's keys instead of the product's; no start menu, no desktop.
+  static ReplayScope TestScope() {
+    ReplayScope scope;
+    scope.keys = {L"\\" + kTestBase + L"\\"};
+    return scope;
+  }
 };
 
 }  // namespace
@@ -205,10 +233,20 @@ TEST_F(Replay, ScriptsOnFilesFoldersAndKeys) {
     GetCurrentDirectoryW(MAX_PATH, previous);
     SetCurrentDirectoryW(d.c_str());
     StartOnProgressPage();
-    ReplayUninstallScript(u);
+    questions.clear();
+    ReplayUninstallScript(u, TestScope());
+    Settle();
     SetCurrentDirectoryW(previous);
 
-    ExpectEnd(true);
+    ExpectEnd(c.complete);
+    if (c.listed.empty()) {
+      EXPECT_TRUE(questions.empty()) << testing::PrintToString(questions.empty() ? L"" : questions[0].text);
+    } else {
+      ASSERT_EQ(questions.size(), 1u);
+      for (const wchar_t* text : c.listed)
+        EXPECT_NE(questions[0].text.find(Expand(text, d)), std::wstring::npos)
+            << testing::PrintToString(Expand(text, d)) << " not in " << testing::PrintToString(questions[0].text);
+    }
     for (const FileAfter& f : c.after) {
       std::string bytes;
       if (!f.content) {
@@ -224,12 +262,12 @@ TEST_F(Replay, ScriptsOnFilesFoldersAndKeys) {
       const std::wstring key = *k.key ? kTestBase + L"\\" + k.key : kTestBase;
       EXPECT_EQ(MachineKeyExists(key), k.exists) << testing::PrintToString(key);
     }
-    // Whatever a script says, these stay.
+    // Whatever a script says, these stay until the replay has undone everything; then the
+    // uninstaller's own files go.
     std::string bytes;
-    EXPECT_TRUE(ReadBytes(u + L"uninstall.dat", bytes));
-    EXPECT_EQ(bytes, script);
-    EXPECT_TRUE(ReadBytes(u + L"uninstall.enu", bytes));
-    EXPECT_EQ(bytes, "language");
+    EXPECT_EQ(ReadBytes(u + L"uninstall.dat", bytes), !c.complete);
+    EXPECT_EQ(ReadBytes(u + L"uninstall.enu", bytes), !c.complete);
+    if (!c.complete) EXPECT_EQ(bytes, "language");
     EXPECT_TRUE(PathExists(Application.ExeName()));
     EXPECT_TRUE(MachineKeyExists(kSentinel));
     EXPECT_TRUE(MachineKeyExists(L"SOFTWARE\\Microsoft"));
@@ -265,7 +303,7 @@ TEST_F(Replay, ScriptThatCannotBeReadEndsInTheErrorAndChangesNothing) {
     Answer(&TfmMyDialog::btYes);  // would go on without a script, were it asked
     StartOnProgressPage();
     try {
-      ReplayUninstallScript(u);
+      ReplayUninstallScript(u, TestScope());
       ADD_FAILURE() << "no error";
     } catch (const AppError& e) {
       EXPECT_NE(e.message().find(u + L"uninstall.dat"), std::wstring::npos) << testing::PrintToString(e.message());
@@ -298,7 +336,7 @@ TEST_F(Replay, MissingScriptAsksFirst) {
     questions.clear();
     Answer(c.answer);
     StartOnProgressPage();
-    ReplayUninstallScript(u);
+    ReplayUninstallScript(u, TestScope());
     Settle();
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].caption, L"Bestätigen");

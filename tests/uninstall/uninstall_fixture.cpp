@@ -50,7 +50,8 @@ void UninstallForm::WatchDialog(int generation) {
     if (fmMyDialog && IsWindowVisible(fmMyDialog->Handle()) &&
         fmMyDialog->ModalResult() == mrNone) {
       questions.push_back({fmMyDialog->Caption(), fmMyDialog->Label1->Caption()});
-      Pending next{&TfmMyDialog::btAbort, nullptr};
+      // Unasked for: Abort to a question, OK to a message.
+      Pending next{IsWindowVisible(fmMyDialog->btOk->Handle()) ? &TfmMyDialog::btOk : &TfmMyDialog::btAbort, nullptr};
       if (!answers_.empty()) {
         next = std::move(answers_.front());
         answers_.pop_front();

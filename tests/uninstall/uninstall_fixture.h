@@ -37,7 +37,8 @@ class UninstallForm : public ::testing::Test {
 
   // Queues the answer to the next message dialog: Button is pressed once it shows, then Then
   // runs (it may queue more input behind the answer). A dialog with no answer queued is
-  // answered with Abort, so that a question the test did not expect cannot hang it.
+  // answered with Abort (a message with OK), so that a dialog the test did not expect cannot
+  // hang it.
   void Answer(TButton* TfmMyDialog::*button, std::function<void()> then = nullptr);
   // Every dialog shown during the test, in order.
   std::vector<Question> questions;

@@ -1,0 +1,187 @@
+// The installation's promise: whatever stops the run, the script on disk takes the machine back to
+// what it was, and no file of the user's is overwritten without a copy that comes back.
+#include <gtest/gtest.h>
+
+#include "install_run_fixture.h"
+
+namespace {
+
+// Thrown from a pump: the process dies there.
+struct Killed {};
+
+// The user's files in the destination before the installation: two the product also has, one
+// it has not.
+void PlaceUsersFiles(const std::wstring& destination) {
+  ASSERT_TRUE(ForceDirectories(destination + L"data\\"));
+  PutFile(destination + L"readme.txt", "my own notes\r\n");
+  PutFile(destination + L"data\\level1.bin", std::string("my level\0\1", 10));
+  PutFile(destination + L"notes.txt", "not the product's\r\n");
+}
+
+class InstallKilled : public InstallRun {
+ protected:
+  // Installs, killed at the View's pump KillAt (after entry KillAt - 2), at the global pump
+  // KillAtGlobal (in the registration and the shortcuts), or once KillAtByte bytes of the entries
+  // are written (in the middle of an entry); 0: not killed. Then the uninstaller takes back what
+  // the script says.
+  void KillAndUndo(int killAt, int killAtGlobal, size_t killAtByte = 0) {
+    UseArchive(L"full-zip.dat");
+    PlaceUsersFiles(destination);
+    const std::map<std::wstring, std::string> before = Snapshot(root);
+    globalPumps = 0;
+    view->onPump = [killAt](RecordingView&, int pumps) {
+      if (pumps == killAt) throw Killed();
+    };
+    onGlobalPump = [this, killAtGlobal] {
+      if (globalPumps == killAtGlobal) throw Killed();
+    };
+    if (killAtByte) {
+      view->disk.bytesLeft = killAtByte;
+      view->disk.whenFull = [] { throw Killed(); };
+    }
+    bool killed = false;
+    try {
+      RunInstallation(*view);
+    } catch (const Killed&) {
+      killed = true;
+    }
+    EXPECT_EQ(killed, killAt + killAtGlobal + killAtByte > 0);
+    // The user's files are in place or waiting in their backup.
+    EXPECT_TRUE(FileBytes(destination + L"readme.txt") == "my own notes\r\n" ||
+                FileBytes(destination + L"UnInstall\\readme.txt") == "my own notes\r\n");
+    ExpectUndoneTo(before);
+  }
+};
+
+// A complete run counts the pumps; then the run is killed at each of them in turn.
+TEST_F(InstallKilled, AtAnyPumpTheScriptTakesItAllBack) {
+  KillAndUndo(0, 0);
+  EXPECT_TRUE(view->Succeeded());
+  const int viewPumps = view->pumps, registrationAndShortcutPumps = globalPumps;
+  ASSERT_EQ(viewPumps, 9) << "the run's first pump and one after each of the eight entries";
+  ASSERT_GE(registrationAndShortcutPumps, 3);
+  for (int k = 1; k <= viewPumps; ++k) {
+    SCOPED_TRACE("killed at the pump after entry " + std::to_string(k - 2));
+    Restart();
+    KillAndUndo(k, 0);
+  }
+  for (int g = 1; g <= registrationAndShortcutPumps; ++g) {
+    SCOPED_TRACE("killed at the registration's or the shortcuts' pump " + std::to_string(g));
+    Restart();
+    KillAndUndo(0, g);
+  }
+  // In the middle of the game, the readme over the user's, the level over the user's, the map.
+  for (size_t byte : {20000u, 40036u, 190000u, 345000u}) {
+    SCOPED_TRACE("killed while writing byte " + std::to_string(byte));
+    Restart();
+    KillAndUndo(0, 0, byte);
+  }
+}
+
+// Every way the run can stop at a file, each over the user's own files: the error names the file
+// and says why, the user's file is where it was or comes back, and the script takes the rest back.
+TEST_F(InstallRun, StoppedAtAFileTheScriptTakesItAllBack) {
+  struct Case {
+    const char* name;
+    const wchar_t* archive;
+    std::function<void(const std::wstring& destination, RecordingView& view)> arrange;
+    const wchar_t* named;  // in the error
+    const wchar_t* said;   // in the error
+  };
+  HANDLE held = INVALID_HANDLE_VALUE;
+  const Case cases[] = {
+      {"backup slot taken", L"full-zip.dat",
+       [](const std::wstring& d, RecordingView&) {
+         ASSERT_TRUE(ForceDirectories(d + L"UnInstall\\"));
+         PutFile(d + L"UnInstall\\readme.txt", "someone else's backup");
+       },
+       L"readme.txt", L"liegt schon eine Datei"},
+      {"backup folder blocked by a file", L"full-zip.dat",
+       [](const std::wstring& d, RecordingView&) {
+         ASSERT_TRUE(ForceDirectories(d + L"UnInstall\\"));
+         PutFile(d + L"UnInstall\\data", "a file where the backup folder goes");
+       },
+       L"data\\level1.bin", L"l\u00e4sst sich nicht anlegen"},
+      {"file held open by another program", L"full-zip.dat",
+       [&held](const std::wstring& d, RecordingView&) {
+         held = CreateFileW((d + L"data\\level1.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+         ASSERT_NE(held, INVALID_HANDLE_VALUE);
+       },
+       L"data\\level1.bin", L"verschieben"},
+      {"full disk in the middle of an entry", L"full-zip.dat", [](const std::wstring&, RecordingView& v) { v.disk.bytesLeft = 20000; },
+       L"Zelvora.exe", L"Kein Platz"},
+      // The game, the manual and the readme fit, the level does not.
+      {"full disk in an entry over the user's file", L"full-zip.dat",
+       [](const std::wstring&, RecordingView& v) { v.disk.bytesLeft = 41000; }, L"level1.bin", L"ist wieder an ihrem Platz"},
+      {"damaged entry", L"corrupt.dat", nullptr, L"bad.bin", L"kann nicht entpackt werden"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    UseArchive(c.archive);
+    PlaceUsersFiles(destination);
+    if (c.arrange) c.arrange(destination, *view);
+    const std::map<std::wstring, std::string> before = Snapshot(root);
+
+    RunInstallation(*view);
+
+    EXPECT_TRUE(view->Failed());
+    ASSERT_EQ(view->errors.size(), 1u);
+    const std::wstring& error = view->errors[0];
+    EXPECT_NE(error.find(c.named), std::wstring::npos) << WideToUtf8(error);
+    EXPECT_NE(error.find(c.said), std::wstring::npos) << WideToUtf8(error);
+    EXPECT_NE(error.find(destination + L"UnInstall\\uninstall.exe"), std::wstring::npos) << WideToUtf8(error);
+    EXPECT_EQ(FileBytes(destination + L"data\\level1.bin"), std::string("my level\0\1", 10));
+    if (held != INVALID_HANDLE_VALUE) {
+      CloseHandle(held);
+      held = INVALID_HANDLE_VALUE;
+    }
+    ExpectUndoneTo(before);
+  }
+}
+
+// Cancel confirmed between two entries: the run stops there, and the script takes it back.
+TEST_F(InstallRun, CancelledTheScriptTakesItAllBack) {
+  for (int after = 0; after < 8; after += 3) {
+    SCOPED_TRACE("cancelled after entry " + std::to_string(after));
+    Restart();
+    UseArchive(L"full-zip.dat");
+    PlaceUsersFiles(destination);
+    const std::map<std::wstring, std::string> before = Snapshot(root);
+    view->onPump = [after](RecordingView& v, int pumps) {
+      if (pumps == after + 2) v.cancel = true;
+    };
+    RunInstallation(*view);
+    EXPECT_TRUE(view->Failed());
+    ExpectUndoneTo(before);
+  }
+}
+
+// The script is on disk line by line as the run goes: what another program reads while the run
+// stands at the pump after an entry ends with that entry's line.
+TEST_F(InstallRun, TheScriptIsOnDiskBeforeTheChangeItRecords) {
+  UseArchive(L"full-zip.dat");
+  PlaceUsersFiles(destination);
+  const std::wstring d = destination;
+  const std::map<int, std::wstring> lastLineAfterEntry = {
+      {0, L"Delete;" + d + L"Zelvora.exe"},
+      {2, L"Move;" + d + L"readme.txt;" + d + L"UnInstall\\readme.txt"},
+      {4, L"Move;" + d + L"data\\level1.bin;" + d + L"UnInstall\\data\\level1.bin"},
+      {7, L"rmDir;" + d + L"extras\\"},
+  };
+  int checked = 0;
+  view->onPump = [&](RecordingView&, int pumps) {
+    auto it = lastLineAfterEntry.find(pumps - 2);
+    if (it == lastLineAfterEntry.end()) return;
+    const std::vector<std::wstring> lines = ScriptLines(ScriptPath());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), it->second) << "after entry " << it->first;
+    ++checked;
+  };
+  RunInstallation(*view);
+  EXPECT_TRUE(view->Succeeded());
+  EXPECT_EQ(checked, 4);
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// The replay is safe to run again: stopped at any line and started anew, run twice, or run
+// while another program holds a file, it ends with the machine as one full run leaves it, and
+// it never deletes what is the user's again.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "application.h"
+#include "forms_test_util.h"
+#include "probe.h"
+#include "scratch.h"
+#include "uReplaySink.h"
+#include "uSetupUninstall.h"
+#include "uninstall_fixture.h"
+
+namespace {
+
+const std::wstring kKeys = L"SOFTWARE\\ZvReplaySafety";
+
+// Thrown by the sink at a chosen step: the process ends there.
+struct Killed {};
+
+// Passes every step on, and dies before step DieAt (counted from 1 over all steps).
+class DyingSink : public ReplaySink {
+ public:
+  DyingSink(ReplaySink& real, int dieAt) : real_(real), dieAt_(dieAt) {}
+  void Progress(int position, int count) override { real_.Progress(position, count); }
+  StepResult Move(const std::wstring& a, const std::wstring& b) override { return Step([&] { return real_.Move(a, b); }); }
+  StepResult Delete(const std::wstring& f) override { return Step([&] { return real_.Delete(f); }); }
+  StepResult DeleteRegKey(const std::wstring& k) override { return Step([&] { return real_.DeleteRegKey(k); }); }
+  StepResult DelRen(const std::wstring& f) override { return Step([&] { return real_.DelRen(f); }); }
+  StepResult RemoveDir(const std::wstring& d) override { return Step([&] { return real_.RemoveDir(d); }); }
+  int steps = 0;
+
+ private:
+  template <class F>
+  StepResult Step(F&& f) {
+    if (++steps == dieAt_) throw Killed();
+    return f();
+  }
+  ReplaySink& real_;
+  int dieAt_;
+};
+
+// Every file and folder below Dir with its bytes.
+void AddTree(const std::wstring& dir, const std::wstring& prefix, std::map<std::wstring, std::string>& out) {
+  WIN32_FIND_DATAW found;
+  const HANDLE find = FindFirstFileW((dir + prefix + L"*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      out[prefix + name + L"\\"] = "<folder>";
+      AddTree(dir, prefix + name + L"\\", out);
+    } else {
+      std::string bytes;
+      ReadBytes(dir + prefix + name, bytes);
+      out[prefix + name] = bytes;
+    }
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+std::map<std::wstring, std::string> Tree(const std::wstring& dir) {
+  std::map<std::wstring, std::string> out;
+  AddTree(dir, L"", out);
+  return out;
+}
+
+// An installation as Setup leaves it in Root: the destination D with the product's files, two
+// of the user's files waiting in their backups, a folder of the product's, the uninstall folder,
+// and the product's key; the script that takes it all back.
+class InstalledProduct : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch = std::make_unique<ScratchDir>(L"replay-safety");
+    root = scratch->path();
+    d = root + L"Ziel\\";
+    u = d + L"UnInstall\\";
+    for (const std::wstring& folder : {d, u, u + L"data\\", d + L"data\\", d + L"extras\\"})
+      CreateDirectoryW(folder.c_str(), nullptr);
+    WriteBytes(d + L"notes.txt", "the user's, not the product's");
+    userFiles = Tree(root);
+    WriteBytes(u + L"readme.txt", "the user's readme");
+    WriteBytes(u + L"data\\level.bin", "the user's level");
+    // What the user had is what comes back: the tree as it was before the installation.
+    userFiles.erase(L"Ziel\\UnInstall\\");
+    userFiles.erase(L"Ziel\\UnInstall\\data\\");
+    userFiles.erase(L"Ziel\\data\\");
+    userFiles.erase(L"Ziel\\extras\\");
+    userFiles[L"Ziel\\readme.txt"] = "the user's readme";
+    userFiles[L"Ziel\\data\\"] = "<folder>";
+    userFiles[L"Ziel\\data\\level.bin"] = "the user's level";
+    WriteBytes(d + L"readme.txt", "product readme");
+    WriteBytes(d + L"data\\level.bin", "product level");
+    WriteBytes(d + L"game.exe", "product game");
+    WriteBytes(d + L"extras\\bonus.txt", "product bonus");
+    WriteBytes(u + L"uninstall.enu", "texts");
+    DeleteMachineTree(L"SOFTWARE", L"ZvReplaySafety");
+    CreateMachineKey(kKeys + L"\\Product");
+    script = {u,
+              L"rmDir;" + d,
+              L"rmDir;" + u,
+              L"Move;" + d + L"readme.txt;" + u + L"readme.txt",
+              L"Delete;" + d + L"game.exe",
+              L"Move;" + d + L"data\\level.bin;" + u + L"data\\level.bin",
+              L"rmDir;" + d + L"extras\\",
+              L"Delete;" + d + L"extras\\bonus.txt",
+              L"DelRegKey;\\" + kKeys + L"\\Product\\"};
+    WriteBytes(u + L"uninstall.dat", EncodeText(JoinLines(script), ScriptEncoding::Ansi));
+  }
+  void TearDown() override {
+    DeleteMachineTree(L"SOFTWARE", L"ZvReplaySafety");
+    scratch.reset();
+  }
+
+  static std::wstring JoinLines(const StringList& lines) {
+    std::wstring text;
+    for (const std::wstring& line : lines) text += line + L"\r\n";
+    return text;
+  }
+  ReplayScope Scope() const {
+    ReplayScope scope;
+    scope.destination = d;
+    scope.keys = {L"\\" + kKeys + L"\\"};
+    return scope;
+  }
+  // One replay as the uninstaller runs it, or stopped before step DieAt.
+  ReplayReport Replay(int dieAt = 0) {
+    FileReplaySink sink(u, Application.ExeName(), Scope(), nullptr);
+    DyingSink dying(sink, dieAt);
+    const ReplayReport report = ReplayScript(script, dying);
+    steps = dying.steps;
+    return report;
+  }
+  // The machine after a full replay: the user's files, the uninstaller's own folder (the script,
+  // the texts and the now empty backup folder), no key.
+  void ExpectUndone() {
+    std::map<std::wstring, std::string> expected = userFiles;
+    expected[L"Ziel\\"] = "<folder>";
+    expected[L"Ziel\\UnInstall\\"] = "<folder>";
+    expected[L"Ziel\\UnInstall\\data\\"] = "<folder>";
+    expected[L"Ziel\\UnInstall\\uninstall.dat"] = EncodeText(JoinLines(script), ScriptEncoding::Ansi);
+    expected[L"Ziel\\UnInstall\\uninstall.enu"] = "texts";
+    EXPECT_EQ(Tree(root), expected);
+    EXPECT_FALSE(MachineKeyExists(kKeys + L"\\Product"));
+  }
+
+  std::unique_ptr<ScratchDir> scratch;
+  std::wstring root, d, u;
+  StringList script;
+  std::map<std::wstring, std::string> userFiles;
+  int steps = 0;
+};
+
+// Stopped before each step in turn, then run anew to the end: the same machine as one run, and
+// the user's files are never lost on the way.
+TEST_F(InstalledProduct, StoppedAtAnyStepAndRunAgainEndsAsOneRun) {
+  ASSERT_TRUE(Replay().Complete());
+  const int allSteps = steps;
+  ExpectUndone();
+  ASSERT_GE(allSteps, 8);
+  for (int k = 1; k <= allSteps; ++k) {
+    SCOPED_TRACE("stopped before step " + std::to_string(k));
+    TearDown();
+    SetUp();
+    EXPECT_THROW(Replay(k), Killed);
+    const std::map<std::wstring, std::string> between = Tree(root);
+    for (const wchar_t* name : {L"readme.txt", L"data\\level.bin"}) {
+      const auto inPlace = between.find(std::wstring(L"Ziel\\") + name);
+      const auto inBackup = between.find(std::wstring(L"Ziel\\UnInstall\\") + name);
+      const bool kept = (inPlace != between.end() && inPlace->second.rfind("the user's", 0) == 0) ||
+                        (inBackup != between.end() && inBackup->second.rfind("the user's", 0) == 0);
+      EXPECT_TRUE(kept) << WideToUtf8(name);
+    }
+    EXPECT_TRUE(Replay().Complete());
+    ExpectUndone();
+  }
+}
+
+// A run after a complete one finds every backup gone: it must leave the files, which are the
+// user's again, where they are.
+TEST_F(InstalledProduct, ASecondRunChangesNothing) {
+  ASSERT_TRUE(Replay().Complete());
+  ExpectUndone();
+  WriteBytes(d + L"game.exe", "a file the user made since");
+  userFiles[L"Ziel\\game.exe"] = "a file the user made since";
+  const ReplayReport again = Replay();
+  EXPECT_TRUE(again.Complete());
+  EXPECT_TRUE(again.passedOver.empty());
+  // The Delete line of the product's game finds the user's new file: the one change a second run
+  // makes, as the script cannot tell the two apart. The user's backed-up files stay as they are.
+  userFiles.erase(L"Ziel\\game.exe");
+  ExpectUndone();
+}
+
+// A file another program holds open: its line fails, is tried once more, and is listed; the
+// key stays, so that the product stays registered. Once the file is free, a new run ends it.
+TEST_F(InstalledProduct, AFileInUseKeepsTheProductRegisteredUntilARunCanEndIt) {
+  const HANDLE held = CreateFileW((d + L"game.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const ReplayReport report = Replay();
+  CloseHandle(held);
+  EXPECT_FALSE(report.Complete());
+  ASSERT_EQ(report.failed.size(), 1u);
+  EXPECT_EQ(report.failed[0].line, L"Delete;" + d + L"game.exe");
+  EXPECT_FALSE(report.failed[0].reason.empty());
+  EXPECT_TRUE(MachineKeyExists(kKeys + L"\\Product"));
+  // Everything else is done: the user's files are back.
+  std::string bytes;
+  EXPECT_TRUE(ReadBytes(d + L"readme.txt", bytes));
+  EXPECT_EQ(bytes, "the user's readme");
+
+  EXPECT_TRUE(Replay().Complete());
+  ExpectUndone();
+}
+
+// A folder between the destination and a file that leads elsewhere (a junction a user made in a
+// folder everyone may write to) does not carry a deletion out of the installation. The build
+// makes the link beside the test program ("links\install\extras" to "links\outside").
+TEST(ReplayLinks, AFolderLinkedElsewhereIsNotFollowed) {
+  const std::wstring links = ProgramDir() + L"links\\";
+  const std::wstring destination = links + L"install\\";
+  const DWORD attributes = GetFileAttributesW((destination + L"extras").c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(attributes & FILE_ATTRIBUTE_REPARSE_POINT) << "the build's link is missing";
+  WriteBytes(links + L"outside\\victim.txt", "someone else's");
+  const std::wstring u = destination + L"UnInstall\\";
+  ReplayScope scope;
+  scope.destination = destination;
+  FileReplaySink sink(u, Application.ExeName(), scope, nullptr);
+  const StringList script = {u, L"Delete;" + destination + L"extras\\victim.txt",
+                             L"Move;" + destination + L"extras\\victim.txt;" + u + L"victim.txt"};
+  const ReplayReport report = ReplayScript(script, sink);
+  std::string bytes;
+  EXPECT_TRUE(ReadBytes(links + L"outside\\victim.txt", bytes));
+  EXPECT_EQ(bytes, "someone else's");
+  ASSERT_EQ(report.passedOver.size(), 2u);
+  EXPECT_NE(report.passedOver[0].reason.find(L"Verkn\u00fcpfung"), std::wstring::npos);
+}
+
+}  // namespace
