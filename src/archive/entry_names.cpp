@@ -26,6 +26,13 @@ const char16_t kCp437High[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// Tools on Unix and macOS store a name as the file system's bytes without marking it, and those
+// are UTF-8 there today; DOS, OS/2 and Windows tools (FAT 0, HPFS 6, NTFS 10, VFAT 14) store the
+// OEM code page. Other hosts keep the format's default, code page 437.
+constexpr uint8_t kHostUnix = 3;
+constexpr uint8_t kHostDarwin = 19;
+bool StoresNativeUtf8Names(uint8_t madeOn) { return madeOn == kHostUnix || madeOn == kHostDarwin; }
+
 bool IsReservedDeviceName(const std::wstring& component) {
   // Windows maps these names to devices in every folder, also with an extension ("nul.txt").
   std::wstring base = component.substr(0, component.find(L'.'));
@@ -49,9 +56,15 @@ std::wstring Cp437ToWide(const std::string& bytes) {
   return out;
 }
 
-std::wstring DecodeEntryName(const std::string& raw, bool utf8Flag, const std::string* unicodePath) {
-  std::wstring name = unicodePath ? Utf8ToWide(*unicodePath)
-                                  : (utf8Flag ? Utf8ToWide(raw) : Cp437ToWide(raw));
+std::wstring DecodeEntryName(const std::string& raw, bool utf8Flag, uint8_t madeOn,
+                             const std::string* unicodePath) {
+  std::wstring name;
+  if (unicodePath)
+    name = Utf8ToWide(*unicodePath);
+  else if (utf8Flag)
+    name = Utf8ToWide(raw);
+  else if (!(StoresNativeUtf8Names(madeOn) && TryUtf8ToWide(raw, name)))
+    name = Cp437ToWide(raw);
   for (auto& c : name)
     if (c == L'/') c = L'\\';
   return name;

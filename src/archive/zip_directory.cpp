@@ -212,6 +212,7 @@ std::vector<ZipEntry> ReadCentralDirectory(ByteSource& source) {
       const uint8_t* h = in.Take(kCentralHeaderSize);
       if (!h || Get32(h) != kCentralHeader) Damaged(source, L"Eintragskopf fehlt");
       ZipEntry e;
+      const uint8_t madeOn = h[5];  // the host system, upper byte of "version made by"
       e.flags = Get16(h + 8);
       e.method = Get16(h + 10);
       e.dosTime = Get16(h + 12);
@@ -247,7 +248,7 @@ std::vector<ZipEntry> ReadCentralDirectory(ByteSource& source) {
         unicode.assign(reinterpret_cast<const char*>(info.unicodePath), info.unicodePathLength);
         useUnicode = true;
       }
-      e.name = DecodeEntryName(raw, (e.flags & kFlagUtf8) != 0, useUnicode ? &unicode : nullptr);
+      e.name = DecodeEntryName(raw, (e.flags & kFlagUtf8) != 0, madeOn, useUnicode ? &unicode : nullptr);
       if (e.localHeaderOffset > start - bias) Damaged(source, L"Eintrag liegt hinter dem Inhaltsverzeichnis");
       e.localHeaderOffset += bias;
       entries.push_back(std::move(e));

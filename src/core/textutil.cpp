@@ -1,6 +1,7 @@
 #include "textutil.h"
 
 #include <cmath>
+#include <utility>
 
 int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
@@ -9,38 +10,68 @@ std::wstring IncludeTrailingBackslash(const std::wstring& path) {
   return path + L'\\';
 }
 
+namespace {
+
+// The code point that starts at S[I] and the number of bytes it takes; 0 bytes when the sequence
+// there is not well-formed UTF-8 (cut, overlong, a surrogate or beyond U+10FFFF).
+size_t DecodeUtf8At(const std::string& s, size_t i, uint32_t& cp) {
+  const unsigned char c = s[i];
+  int extra;
+  if (c < 0x80) { cp = c; return 1; }
+  if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
+  else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
+  else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
+  else return 0;
+  for (int k = 1; k <= extra; ++k) {
+    if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  }
+  static const uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return size_t(extra) + 1;
+}
+
+void AppendUtf16(std::wstring& out, uint32_t cp) {
+  if (cp >= 0x10000) {
+    cp -= 0x10000;
+    out.push_back(wchar_t(0xD800 + (cp >> 10)));
+    out.push_back(wchar_t(0xDC00 + (cp & 0x3FF)));
+  } else {
+    out.push_back(wchar_t(cp));
+  }
+}
+
+}  // namespace
+
 std::wstring Utf8ToWide(const std::string& s) {
   std::wstring out;
   out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    const unsigned char c = s[i];
+  for (size_t i = 0; i < s.size();) {
     uint32_t cp;
-    int extra;
-    if (c < 0x80) { cp = c; extra = 0; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-    else { out.push_back(wchar_t(0xFFFD)); ++i; continue; }
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) { ok = false; break; }
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
-    static const uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
-    if (!ok || cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(wchar_t(0xFFFD)); ++i; continue;
-    }
-    i += extra + 1;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(wchar_t(0xD800 + (cp >> 10)));
-      out.push_back(wchar_t(0xDC00 + (cp & 0x3FF)));
+    const size_t n = DecodeUtf8At(s, i, cp);
+    if (n == 0) {
+      out.push_back(wchar_t(0xFFFD));
+      ++i;
     } else {
-      out.push_back(wchar_t(cp));
+      AppendUtf16(out, cp);
+      i += n;
     }
   }
   return out;
+}
+
+bool TryUtf8ToWide(const std::string& s, std::wstring& out) {
+  std::wstring text;
+  text.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    uint32_t cp;
+    const size_t n = DecodeUtf8At(s, i, cp);
+    if (n == 0) return false;
+    AppendUtf16(text, cp);
+    i += n;
+  }
+  out = std::move(text);
+  return true;
 }
 
 std::string WideToUtf8(const std::wstring& w) {

@@ -16,6 +16,9 @@ std::wstring IncludeTrailingBackslash(const std::wstring& path);
 // UTF-8 <-> UTF-16 code units. Invalid UTF-8 bytes become U+FFFD.
 std::wstring Utf8ToWide(const std::string& text);
 std::string WideToUtf8(const std::wstring& text);
+// Text as UTF-16 only when it is well-formed UTF-8 throughout (no cut sequence, overlong form,
+// surrogate or code point beyond U+10FFFF); otherwise false, with Out unchanged.
+bool TryUtf8ToWide(const std::string& text, std::wstring& out);
 
 // Replaces each "%s" in Format by the next argument, in order; "%%" gives "%". Missing
 // arguments give the empty text. Stands in for the class library's Format with %s only.

@@ -13,6 +13,7 @@ struct BuildEntry {
   std::string data;              // the entry's content
   bool deflate = false;          // store raw deflate data instead of the bytes themselves
   uint16_t flags = 0;
+  uint8_t madeOn = 0;            // host system of "version made by": 0 MS-DOS, 3 Unix, 10 NTFS
   uint16_t method = 0xFFFF;      // overrides the method field when not 0xFFFF
   uint16_t dosTime = 0x5A0B;     // 11:16:22
   uint16_t dosDate = 0x58A6;     // 2024-05-06
@@ -76,7 +77,7 @@ inline std::vector<uint8_t> BuildZip(const std::vector<BuildEntry>& entries, con
     out += e.name + e.extra + body;
 
     Put32(central, 0x02014b50);
-    Put16(central, 20);  // made by: MS-DOS
+    Put16(central, 20 | (e.madeOn << 8));  // made by: version 2.0 on that host
     common(central);
     Put16(central, 0);   // comment
     Put16(central, 0);   // disk

@@ -219,12 +219,92 @@ TEST_F(Package, ArchiveHoldsTheProductUnderThePassword) {
   EXPECT_NE(Shell("unzip -t -P wrong-password " + archive).code, 0) << "entries not encrypted";
 }
 
+// The central directory as every reader sees it, read here without the archive component.
+struct CentralEntry {
+  std::string name;  // the name field's bytes
+  uint16_t flags = 0, method = 0;
+};
+
+uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b.at(at) | b.at(at + 1) << 8); }
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) { return Le16(b, at) | uint32_t(Le16(b, at + 2)) << 16; }
+
+std::vector<CentralEntry> CentralEntries(const std::vector<uint8_t>& zip) {
+  size_t end = zip.size() >= 22 ? zip.size() - 22 : 0;
+  while (end > 0 && Le32(zip, end) != 0x06054b50) --end;
+  EXPECT_EQ(Le32(zip, end), 0x06054b50u) << "no end record";
+  std::vector<CentralEntry> entries;
+  size_t at = Le32(zip, end + 16);
+  for (uint16_t n = Le16(zip, end + 10); n > 0; --n) {
+    if (Le32(zip, at) != 0x02014b50) {
+      ADD_FAILURE() << "no central header at " << at;
+      break;
+    }
+    CentralEntry e;
+    e.flags = Le16(zip, at + 8);
+    e.method = Le16(zip, at + 10);
+    const size_t nameLength = Le16(zip, at + 28);
+    e.name.assign(zip.begin() + at + 46, zip.begin() + at + 46 + nameLength);
+    at += 46 + nameLength + Le16(zip, at + 30) + Le16(zip, at + 32);
+    entries.push_back(e);
+  }
+  return entries;
+}
+
+bool IsAscii(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return c < 0x80; });
+}
+
+// Names as Linux keeps them (UTF-8) reach the archive marked as UTF-8, so that Setup and every
+// other reader take the same names; the other properties of the archive stay.
+TEST_F(Package, ArchiveMarksNonAsciiNamesAsUtf8) {
+  const fs::path product = dir_ / "product-names";
+  fs::create_directories(product / "Docs");
+  fs::create_directories(product / "Grafik");
+  fs::create_directories(product / "Spielst\xC3\xA4nde");  // empty
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "Zelvora Demo \xC3\x9C" "bersicht\n";
+  std::ofstream(product / "Docs/\xC3\x9C" "bersicht.txt") << text;
+  std::ofstream(product / "Grafik/Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC.txt") << "1 \xE2\x82\xAC";
+  std::ofstream(product / "readme.txt") << "Zelvora";
+  fs::create_symlink("../readme.txt", product / "Docs/liesmich.txt");
+  const fs::path out = dir_ / "dist";
+  const ShellRun made = Make(product.string(), "de", out);
+  ASSERT_EQ(made.code, 0) << made.output;
+
+  const std::vector<CentralEntry> entries = CentralEntries(ReadBytes(out / "ZelvoraDemo.dat"));
+  std::vector<std::string> names;
+  for (const CentralEntry& e : entries) {
+    names.push_back(e.name);
+    EXPECT_EQ((e.flags & 0x0800) != 0, !IsAscii(e.name)) << e.name << ": UTF-8 flag";
+    if (e.name.back() == '/') continue;
+    EXPECT_EQ(e.flags & 0x0041, 0x0001) << e.name << ": traditional encryption";
+    EXPECT_TRUE(e.method == 8 || e.method == 0) << e.name << ": method " << e.method;
+    if (e.name == "Docs/\xC3\x9C" "bersicht.txt") EXPECT_EQ(e.method, 8) << "deflated";
+  }
+  std::sort(names.begin(), names.end());
+  const std::vector<std::string> expected = {
+      "Docs/", "Docs/liesmich.txt", "Docs/\xC3\x9C" "bersicht.txt", "Grafik/",
+      "Grafik/Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC.txt", "Spielst\xC3\xA4nde/", "readme.txt"};
+  EXPECT_EQ(names, expected);
+
+  // Info-ZIP's unzip takes the same names; a link is packed as the file it points to.
+  const std::string archive = Quote((out / "ZelvoraDemo.dat").string());
+  const ShellRun list = Shell("unzip -Z1 " + archive + " | LC_ALL=C sort");
+  EXPECT_EQ(list.output, "Docs/\nDocs/liesmich.txt\nDocs/\xC3\x9C" "bersicht.txt\nGrafik/\n"
+                         "Grafik/Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC.txt\nSpielst\xC3\xA4nde/\nreadme.txt\n");
+  const std::string password = Quote(Password());
+  EXPECT_EQ(Shell("unzip -p -P " + password + " " + archive + " 'Docs/\xC3\x9C" "bersicht.txt'").output, text);
+  EXPECT_EQ(Shell("unzip -p -P " + password + " " + archive + " Docs/liesmich.txt").output, "Zelvora");
+}
+
 TEST_F(Package, BadInputFailsClearlyAndKeepsTheOldPackage) {
   const fs::path out = dir_ / "dist";
   ASSERT_EQ(Make((dir_ / "product").string(), "de", out).code, 0);
   const std::vector<uint8_t> before = ReadBytes(out / "Setup.exe");
   fs::create_directories(dir_ / "empty");
   fs::create_directories(dir_ / "lang");
+  fs::create_directories(dir_ / "latin1/Docs");
+  std::ofstream(dir_ / "latin1/Docs/caf\xE9.txt") << "Latin-1";
   const std::string product = (dir_ / "product").string();
   const struct {
     std::string product, lang, options, message;
@@ -236,6 +316,7 @@ TEST_F(Package, BadInputFailsClearlyAndKeepsTheOldPackage) {
       {product, "en", "--edition " + Quote((dir_ / "empty").string()), "Lizenzvertrag.rtf"},
       {product, "de", "--build " + Quote((dir_ / "empty").string()), "program not found"},
       {product, "de", "--lngtool " + Quote((dir_ / "missing").string()), "lngtool not found"},
+      {(dir_ / "latin1").string(), "de", "", "file name is not UTF-8"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

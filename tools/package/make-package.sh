@@ -58,8 +58,12 @@ for f in "$catalogues/setup.$lang.txt" "$catalogues/uninstall.$lang.txt" "$catal
          "$edition/Lizenzvertrag.rtf" "$edition/Readme.txt"; do
   [ -f "$f" ] || fail "file not found: $f"
 done
-command -v zip >/dev/null || fail "Info-ZIP zip is not installed"
+command -v 7z >/dev/null || fail "7-Zip (7z, Debian's p7zip-full) is not installed"
 command -v iconv >/dev/null || fail "iconv is not installed"
+
+# A name that is not UTF-8 cannot be marked as such, and each reader would take it its own way.
+bad="$(cd "$product" && find . -print | LC_ALL=C.UTF-8 grep -axv '.*' | head -n 1)" || true
+[ -z "$bad" ] || fail "file name is not UTF-8: $product/${bad#./}"
 
 # The password the programs were built with, from the same build tree.
 cache="$build/CMakeCache.txt"
@@ -84,9 +88,12 @@ cp "$uninstall_exe" "$tmp/uninstall.exe"
   >"$tmp/uninstall.enu"
 cp "$edition/Lizenzvertrag.rtf" "$edition/Readme.txt" "$tmp/"
 
-# Relative names from inside the product folder; -r keeps directory entries (empty folders too).
+# Relative names from inside the product folder, folders as entries of their own (empty ones
+# too). 7-Zip sets the UTF-8 flag on every non-ASCII name (-mcu=on), so that all readers agree on
+# the names; Debian's Info-ZIP zip marks none. -l stores what a symbolic link points to.
 archive="$(cd "$tmp" && pwd)/ZelvoraDemo.dat"
-(cd "$product" && zip -q -r -X -P "$password" "$archive" .) || fail "zip failed for $product"
+(cd "$product" && 7z a -tzip -mm=Deflate -mem=ZipCrypto -mcu=on -l -p"$password" -bso0 -bsp0 "$archive" .) ||
+  fail "7z failed for $product"
 
 rm -rf "$out.old"
 [ -e "$out" ] && mv "$out" "$out.old"
