@@ -29,7 +29,7 @@ export DEBIAN_FRONTEND=noninteractive
 did=""
 say() { echo "bootstrap: $*"; did=1; }
 refused=""
-refuse() { say "REFUSED: $*"; refused+="${refused:+; }$1"; }
+refuse() { say "REFUSED ($1): $2"; refused+="${refused:+, }$1"; }  # step, why
 
 # What dpkg has installed, read once: "name[:arch]" -> version. Asked package by package,
 # dpkg-query costs seconds on a busy machine.
@@ -114,7 +114,7 @@ if installed qemu-user "$qemu_min"; then
     if [ -f "$entry" ] && ! { grep -qx enabled "$entry" && grep -qx "interpreter $qemu" "$entry" &&
                               grep -q '^flags:.*F' "$entry"; }; then
       echo -1 | $SUDO tee "$entry" >/dev/null
-      say "removed the binfmt_misc entry qemu-i386 that was not ours"
+      say "removed the binfmt_misc entry qemu-i386: disabled, another interpreter or without flag F"
     fi
     if [ ! -f "$entry" ]; then
       if printf '%s' ":qemu-i386:M::$i386_magic:$i386_mask:$qemu:F" | $SUDO tee "$misc/register" >/dev/null 2>&1; then
@@ -130,7 +130,7 @@ fi
 # are installed (without QEMU that would leave dpkg half done). Prefixes made before it have an
 # empty syswow64; tests/wine-env.sh makes them anew.
 if [ -n "$refused" ]; then
-  say "not installing wine32:i386: without QEMU nothing could run it"
+  installed wine32:i386 || say "not installing wine32:i386: without QEMU nothing could run it"
 else
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $SUDO dpkg --add-architecture i386
