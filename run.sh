@@ -43,11 +43,24 @@ for lang in de en; do
   (cd "dist/$lang" && for f in *; do printf '  %-20s %9d bytes\n' "$f" "$(stat -c %s "$f")"; done)
 done
 
-# The walk-through runs the 64-bit twins (this machine runs no 32-bit code), packed the same way.
-phase "4/6 the 64-bit twin package under Wine"
-demo_pkg="$root/out/demo-package"
-tools/package/make-package.sh --build build/win64 "$product" de "$demo_pkg" >/dev/null
-echo "out/demo-package: the German edition with the 64-bit Setup.exe and uninstall.exe"
+# The walk-through installs the German package as it ships: dist/de with its 32-bit programs,
+# which Wine runs under QEMU's emulation. Only where this machine cannot run 32-bit programs does
+# it take the 64-bit twins, packed the same way, and says so.
+phase "4/6 the package to walk through"
+if why=$(scripts/win32-check.sh 2>&1); then
+  walk_pkg="$root/dist/de"
+  echo "$why"
+  echo "walking dist/de: the German edition as it ships"
+  walked="dist/de, the shipped 32-bit programs"
+else
+  walk_pkg="$root/out/demo-package"
+  tools/package/make-package.sh --build build/win64 "$product" de "$walk_pkg" >/dev/null
+  echo "$why"
+  echo "walking out/demo-package instead: the German edition with the 64-bit twins of Setup.exe and"
+  echo "uninstall.exe, since the shipped 32-bit programs cannot run on this machine"
+  walked="out/demo-package, the 64-bit twins (this machine cannot run the 32-bit programs)"
+fi
+for f in Setup.exe uninstall.exe; do printf '  %-14s %s\n' "$f" "$(file -b "$walk_pkg/$f")"; done
 export ZV_BUILD_ROOT="$root/out" ZV_WINEPREFIX="$root/out/wineprefix"
 if [ -n "$headless" ]; then
   export ZV_OWN_DISPLAY=1
@@ -65,7 +78,7 @@ wine() { "$ZV_WINE" "$@"; }
 
 if [ -z "$headless" ]; then
   echo "Starting Setup.exe on your display ($DISPLAY): click through it."
-  (cd "$demo_pkg" && wine Setup.exe) || true
+  (cd "$walk_pkg" && wine Setup.exe) || true
   uninstaller=$(find "$WINEPREFIX/drive_c" -ipath '*/UnInstall/uninstall.exe' | head -n 1)
   if [ -n "$uninstaller" ]; then
     echo "Setup ended. Starting the installed uninstaller: ${uninstaller#"$WINEPREFIX/drive_c/"}"
@@ -89,7 +102,7 @@ snapshot "$root/out/before"
 phase "5/6 Setup: the wizard to a finished installation"
 demo=build/win64/tests/e2e/demo/zv_demo.exe
 status=0
-wine "$demo" setup "$(winpath "$demo_pkg")" "$(winpath "$screens")" || status=$?
+wine "$demo" setup "$(winpath "$walk_pkg")" "$(winpath "$screens")" || status=$?
 snapshot "$root/out/installed"
 echo "created files and folders:"
 comm -13 "$root/out/before.files" "$root/out/installed.files" | sed 's|^\./|  C:/|'
@@ -134,6 +147,7 @@ left=$(comm -13 <(keys "$root/out/before.reg") <(keys "$root/out/after.reg"))
 [ -z "$left" ] || { echo "empty keys left (parents the script does not name):"; echo "$left" | sed 's/^/  /'; }
 
 echo
+echo "walked:      $walked"
 echo "packages:    $root/dist/de, $root/dist/en"
 echo "screenshots: $screens ($(ls "$screens" | wc -l) pages)"
 exit $status

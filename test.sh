@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # All tests: installs what is missing, builds host, win64 and win32, runs the host tests with the
-# fuzzers, then the Windows tests and the end-to-end scenarios under Wine.
+# fuzzers, then the Windows tests and the end-to-end scenarios under Wine, then the 32-bit tier:
+# chosen scenarios against the shipped 32-bit programs, emulated.
 set -uo pipefail
 cd "$(dirname "$0")"
 scripts/bootstrap.sh || exit 1
@@ -15,11 +16,13 @@ summary() {  # reads "N% tests passed, F tests failed out of T" from a ctest log
 status=0
 ctest --preset host 2>&1 | tee build/host-ctest.log; [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 ctest --preset win64 --repeat until-pass:2 2>&1 | tee build/win64-ctest.log; [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+ctest --preset win32 --repeat until-pass:2 2>&1 | tee build/win32-ctest.log; [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 
 read -r hf ht <<<"$(summary build/host-ctest.log)"
 read -r wf wt <<<"$(summary build/win64-ctest.log)"
-hf=${hf:-0}; ht=${ht:-0}; wf=${wf:-0}; wt=${wt:-0}
+read -r tf tt <<<"$(summary build/win32-ctest.log)"
+hf=${hf:-0}; ht=${ht:-0}; wf=${wf:-0}; wt=${wt:-0}; tf=${tf:-0}; tt=${tt:-0}
 echo
-echo "host: $((ht - hf)) of $ht passed; windows: $((wt - wf)) of $wt passed"
-echo "all tests: $((ht - hf + wt - wf)) passed, $((hf + wf)) failed"
+echo "host: $((ht - hf)) of $ht passed; windows: $((wt - wf)) of $wt passed; 32-bit: $((tt - tf)) of $tt passed"
+echo "all tests: $((ht - hf + wt - wf + tt - tf)) passed, $((hf + wf + tf)) failed"
 exit $status

@@ -36,6 +36,14 @@ zv_ensure_prefix() {
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
+    # A prefix made before wine32 could run (scripts/bootstrap.sh) has an empty syswow64, and
+    # 32-bit programs cannot start in it: make it anew.
+    if [ -f "$WINEPREFIX/.zv-ready" ] && [ -x /usr/lib/wine/wine ] && [ -f /proc/sys/fs/binfmt_misc/qemu-i386 ] &&
+       [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
+      echo "wine-env: $WINEPREFIX predates wine32 (empty syswow64): making it anew" >&2
+      /usr/bin/wineserver -k 2>/dev/null || true
+      rm -f "$WINEPREFIX/.zv-ready"
+    fi
     if [ ! -f "$WINEPREFIX/.zv-ready" ]; then
       rm -rf "$WINEPREFIX"
       "$ZV_WINE" wineboot -i >/dev/null 2>&1 || true

@@ -19,6 +19,21 @@ bool IsPushButton(const Window& w) {
   return IsClass(w, L"Button") && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 
+// TVITEMW as a 32-bit program lays it out: pointers and handles of 4 bytes.
+struct TvItem32 {
+  UINT mask;
+  UINT32 hItem;
+  UINT state;
+  UINT stateMask;
+  UINT32 pszText;
+  int cchTextMax;
+  int iImage;
+  int iSelectedImage;
+  int cChildren;
+  UINT32 lParam;
+};
+static_assert(sizeof(TvItem32) == 40, "TVITEMW of a 32-bit program");
+
 }  // namespace
 
 std::wstring DialogText(const Window& dialog) {
@@ -62,20 +77,31 @@ Window WaitFolderDialog(const Process& process, Millis timeout) {
 std::wstring SelectedTreeText(const Window& tree) {
   auto item = tree.Send(TVM_GETNEXTITEM, TVGN_CARET, 0);
   if (!item) return {};
-  // The item and its text buffer both live in the other process.
+  // The item and its text buffer both live in the other process, in its layout.
   constexpr size_t kChars = 520;
-  RemoteBuffer buffer(tree.ProcessId(), sizeof(TVITEMW) + kChars * sizeof(wchar_t));
-  TVITEMW query{};
-  query.mask = TVIF_TEXT;
-  query.hItem = reinterpret_cast<HTREEITEM>(item);
-  query.pszText = reinterpret_cast<wchar_t*>(buffer.Address() + LPARAM(sizeof(TVITEMW)));
-  query.cchTextMax = int(kChars);
-  buffer.Write(&query, sizeof(query));
+  constexpr size_t kItemRoom = sizeof(TVITEMW);  // the larger of the two layouts
+  RemoteBuffer buffer(tree.ProcessId(), kItemRoom + kChars * sizeof(wchar_t));
+  const LPARAM text = buffer.Address() + LPARAM(kItemRoom);
+  if (buffer.Is32Bit()) {
+    TvItem32 query{};
+    query.mask = TVIF_TEXT;
+    query.hItem = UINT32(item);
+    query.pszText = UINT32(text);
+    query.cchTextMax = int(kChars);
+    buffer.Write(&query, sizeof(query));
+  } else {
+    TVITEMW query{};
+    query.mask = TVIF_TEXT;
+    query.hItem = reinterpret_cast<HTREEITEM>(item);
+    query.pszText = reinterpret_cast<wchar_t*>(text);
+    query.cchTextMax = int(kChars);
+    buffer.Write(&query, sizeof(query));
+  }
   if (!tree.Send(TVM_GETITEMW, 0, buffer.Address())) return {};
-  std::wstring text(kChars, L'\0');
-  buffer.Read(text.data(), kChars * sizeof(wchar_t), sizeof(TVITEMW));
-  text.resize(wcsnlen(text.c_str(), kChars));
-  return text;
+  std::wstring out(kChars, L'\0');
+  buffer.Read(out.data(), kChars * sizeof(wchar_t), kItemRoom);
+  out.resize(wcsnlen(out.c_str(), kChars));
+  return out;
 }
 
 void PickFolder(const Window& folderDialog, const std::wstring& folder) {

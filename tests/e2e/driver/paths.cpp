@@ -2,7 +2,11 @@
 
 #include <windows.h>
 
+#include <iterator>
+#include <optional>
+
 #include "error.h"
+#include "files.h"
 
 namespace zv::e2e {
 
@@ -47,17 +51,41 @@ std::wstring ScreensDir() { return BuildDir() + L"\\screens"; }
 
 std::wstring ScratchRoot() { return L"C:\\zv-e2e"; }
 
-std::wstring FindProgram(const char* list, const std::wstring& name) {
-  std::string all = list ? list : "";
+namespace {
+
+std::optional<std::wstring> FindIn(const std::string& all, const std::wstring& name) {
   std::string wanted = Narrow(name) + "=";
   for (size_t start = 0; start <= all.size();) {
     size_t end = all.find('|', start);
     if (end == std::string::npos) end = all.size();
     std::string entry = all.substr(start, end - start);
-    if (entry.compare(0, wanted.size(), wanted) == 0)
-      return ToWindowsPath(entry.substr(wanted.size()));
+    if (entry.compare(0, wanted.size(), wanted) == 0) return ToWindowsPath(entry.substr(wanted.size()));
     start = end + 1;
   }
+  return std::nullopt;
+}
+
+// The list in the file that kOtherProgramsVariable names; nullopt when the variable is not set.
+std::optional<std::string> OtherPrograms() {
+  wchar_t value[MAX_PATH * 2];
+  const DWORD n = GetEnvironmentVariableW(kOtherProgramsVariable, value, DWORD(std::size(value)));
+  if (n == 0 || n >= std::size(value)) return std::nullopt;
+  const std::wstring file = ToWindowsPath(Narrow(value));
+  if (!FileExists(file))
+    ThrowError("find program", file,
+               "the list of the other build's programs is not there; is that build made "
+               "(cmake --build --preset win32)?");
+  std::string list = ReadFileBytes(file);
+  while (!list.empty() && (list.back() == '\n' || list.back() == '\r')) list.pop_back();
+  return list;
+}
+
+}  // namespace
+
+std::wstring FindProgram(const char* list, const std::wstring& name) {
+  if (const auto other = OtherPrograms())
+    if (auto found = FindIn(*other, name)) return *found;
+  if (auto found = FindIn(list ? list : "", name)) return *found;
   ThrowError("find program", name, "not named in zv_e2e_programs() of this test");
 }
 

@@ -18,7 +18,11 @@ std::wstring ScreensDir();  // BuildDir()\screens
 std::wstring ScratchRoot();
 
 // Looks `name` up in a list "name=path|name=path" as zv_e2e_programs() writes it; throws
-// DriverError when it is not there.
+// DriverError when it is not there. When the environment names a file of another build's
+// programs (kOtherProgramsVariable, a list of the same form), the names it lists are taken from
+// there first: the 32-bit tier runs the 64-bit scenario programs against the shipped 32-bit
+// programs this way. A file that is named but cannot be read throws.
 std::wstring FindProgram(const char* list, const std::wstring& name);
+inline const wchar_t kOtherProgramsVariable[] = L"ZV_E2E_PROGRAMS_FILE";
 
 }  // namespace zv::e2e

@@ -54,10 +54,14 @@ std::wstring BuildEnvironmentBlock(
     else
       vars.erase(Upper(name));
   };
-  // Wine sets ProgramFiles of a 64-bit program from ProgramW6432 when it starts (and the common
-  // files folder likewise), so a changed folder must go into both; Windows keeps what it is given.
+  // A starting program takes ProgramFiles from ProgramW6432 when it is 64-bit (Wine) and from
+  // ProgramFiles(x86) when it is 32-bit (Wine and Windows), the common files folder likewise:
+  // a changed folder goes into all three, whichever build is started.
   const std::pair<const wchar_t*, const wchar_t*> derived[] = {
-      {L"PROGRAMFILES", L"ProgramW6432"}, {L"COMMONPROGRAMFILES", L"CommonProgramW6432"}};
+      {L"PROGRAMFILES", L"ProgramW6432"},
+      {L"PROGRAMFILES", L"ProgramFiles(x86)"},
+      {L"COMMONPROGRAMFILES", L"CommonProgramW6432"},
+      {L"COMMONPROGRAMFILES", L"CommonProgramFiles(x86)"}};
   for (const auto& [name, value] : changes) {
     apply(name, value);
     for (const auto& [from, source] : derived) {
@@ -110,10 +114,34 @@ Process Process::Start(const LaunchOptions& options) {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(options.program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                      CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                      workDir.empty() ? nullptr : workDir.c_str(), &startup, &info))
-    ThrowSystemError("CreateProcessW", options.program);
+  struct Token {
+    HANDLE handle = nullptr;
+    ~Token() {
+      if (handle) CloseHandle(handle);
+    }
+  } own, restricted;
+  if (options.withoutPrivileges) {
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_ASSIGN_PRIMARY | TOKEN_QUERY, &own.handle))
+      ThrowSystemError("OpenProcessToken", options.program);
+    // Every privilege named for deletion: Wine ignores DISABLE_MAX_PRIVILEGE.
+    DWORD size = 0;
+    GetTokenInformation(own.handle, TokenPrivileges, nullptr, 0, &size);
+    std::vector<BYTE> held(size);
+    if (!GetTokenInformation(own.handle, TokenPrivileges, held.data(), size, &size))
+      ThrowSystemError("GetTokenInformation", options.program);
+    auto* privileges = reinterpret_cast<TOKEN_PRIVILEGES*>(held.data());
+    if (!CreateRestrictedToken(own.handle, 0, 0, nullptr, privileges->PrivilegeCount, privileges->Privileges, 0,
+                               nullptr, &restricted.handle))
+      ThrowSystemError("CreateRestrictedToken", options.program);
+  }
+  wchar_t* const folder = workDir.empty() ? nullptr : workDir.data();
+  const BOOL started =
+      restricted.handle
+          ? CreateProcessAsUserW(restricted.handle, options.program.c_str(), commandLine.data(), nullptr, nullptr,
+                                 FALSE, CREATE_UNICODE_ENVIRONMENT, environment.data(), folder, &startup, &info)
+          : CreateProcessW(options.program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                           CREATE_UNICODE_ENVIRONMENT, environment.data(), folder, &startup, &info);
+  if (!started) ThrowSystemError("CreateProcessW", options.program);
   CloseHandle(info.hThread);
   Process process;
   process.process_ = info.hProcess;

@@ -17,8 +17,12 @@ struct LaunchOptions {
   std::vector<std::wstring> arguments;  // quoted as needed when the command line is built
   std::wstring workDir;                 // empty: the program's own folder
   // Variables to set (a value) or remove (nullopt) in a copy of this process's environment.
-  // "ProgramFiles" and "CommonProgramFiles" carry their ...W6432 twins along (see the block).
+  // "ProgramFiles" and "CommonProgramFiles" carry their ...W6432 and ...(x86) twins along, so
+  // that a 64-bit and a 32-bit program see the same folder (see the block).
   std::map<std::wstring, std::optional<std::wstring>> environment;
+  // Started with a copy of this process's token that holds no privileges, as for a user without
+  // administrator rights (Wine otherwise grants every program every privilege).
+  bool withoutPrivileges = false;
 };
 
 // Quotes one command-line argument the way the C runtime splits them again.

@@ -11,6 +11,8 @@ RemoteBuffer::RemoteBuffer(DWORD processId, size_t size) : size_(size) {
                              PROCESS_QUERY_INFORMATION,
                          FALSE, processId);
   if (!process_) ThrowSystemError("OpenProcess", std::to_wstring(processId));
+  BOOL wow64 = FALSE;
+  is32Bit_ = IsWow64Process(process_, &wow64) && wow64;
   address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   if (!address_) {
     DWORD code = GetLastError();

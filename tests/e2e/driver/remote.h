@@ -16,6 +16,10 @@ class RemoteBuffer {
   RemoteBuffer(const RemoteBuffer&) = delete;
   RemoteBuffer& operator=(const RemoteBuffer&) = delete;
 
+  // True when the other process is a 32-bit one on 64-bit Windows (or Wine): structures written
+  // for it must have its layout, with 32-bit pointers and handles.
+  bool Is32Bit() const { return is32Bit_; }
+
   // The address inside the other process, to pass as a message parameter.
   LPARAM Address() const { return LPARAM(address_); }
   size_t Size() const { return size_; }
@@ -29,6 +33,7 @@ class RemoteBuffer {
   HANDLE process_ = nullptr;
   void* address_ = nullptr;
   size_t size_ = 0;
+  bool is32Bit_ = false;
 };
 
 }  // namespace zv::e2e

@@ -311,5 +311,31 @@ TEST(Paths, ProgramsAreFoundByTargetName) {
   EXPECT_TRUE(FileExists(ProgramPath(L"fixture_app")));
 }
 
+// The 32-bit tier names a file of the other build's programs in the environment.
+using OtherBuild = ScenarioTest;
+
+TEST_F(OtherBuild, ProgramsInTheNamedFileComeFirstAndAMissingFileIsAnError) {
+  struct Restore {
+    ~Restore() { SetEnvironmentVariableW(kOtherProgramsVariable, nullptr); }
+  } restore;
+  const char* list = "Setup=/b64/Setup.exe|lngtool=/b64/lngtool.exe";
+  const std::wstring file = ScratchPath(L"programs.txt");
+  WriteFileBytes(file, "Setup=/b32/src/Setup.exe|version=/b32/planted/version.dll\n");
+  ASSERT_FALSE(ToHostPath(file).empty());
+  ASSERT_TRUE(SetEnvironmentVariableW(kOtherProgramsVariable, Widen(ToHostPath(file)).c_str()));
+  EXPECT_EQ(FindProgram(list, L"Setup"), L"Z:\\b32\\src\\Setup.exe");
+  EXPECT_EQ(FindProgram(list, L"version"), L"Z:\\b32\\planted\\version.dll") << "the line break is no part of it";
+  EXPECT_EQ(FindProgram(list, L"lngtool"), L"Z:\\b64\\lngtool.exe");
+  EXPECT_THROW(FindProgram(list, L"uninstall"), DriverError);
+
+  ASSERT_TRUE(SetEnvironmentVariableW(kOtherProgramsVariable, ScratchPath(L"missing.txt").c_str()));
+  try {
+    FindProgram(list, L"lngtool");
+    ADD_FAILURE() << "a named file that is not there must not be passed over";
+  } catch (const DriverError& e) {
+    EXPECT_NE(std::string(e.what()).find("missing.txt"), std::string::npos) << e.what();
+  }
+}
+
 }  // namespace
 }  // namespace zv::e2e

@@ -53,16 +53,22 @@ TEST(EnvironmentBlock, SetsOverridesAndRemovesWithoutRegardToCase) {
     return CompareStringOrdinal(a.c_str(), int(a.find(L'=', 1)), b.c_str(), int(b.find(L'=', 1)),
                                 TRUE) == CSTR_LESS_THAN;
   }));
-  // Wine derives ProgramFiles from ProgramW6432 in a starting 64-bit program: both change.
-  std::wstring moved = BuildEnvironmentBlock({{L"ProgramFiles", L"D:\\P"}});
-  EXPECT_TRUE(Has(moved, L"ProgramFiles=D:\\P"));
-  EXPECT_TRUE(Has(moved, L"ProgramW6432=D:\\P"));
+  // A starting program derives ProgramFiles from ProgramW6432 (64-bit under Wine) or from
+  // ProgramFiles(x86) (32-bit): all three change.
+  std::wstring moved = BuildEnvironmentBlock({{L"ProgramFiles", L"D:\\P"}, {L"CommonProgramFiles", L"D:\\C"}});
+  for (const wchar_t* entry : {L"ProgramFiles=D:\\P", L"ProgramW6432=D:\\P", L"ProgramFiles(x86)=D:\\P",
+                               L"CommonProgramFiles=D:\\C", L"CommonProgramW6432=D:\\C",
+                               L"CommonProgramFiles(x86)=D:\\C"})
+    EXPECT_TRUE(Has(moved, entry)) << Narrow(entry);
   std::wstring gone = BuildEnvironmentBlock({{L"programfiles", std::nullopt}});
   EXPECT_FALSE(HasName(gone, L"ProgramFiles"));
   EXPECT_FALSE(HasName(gone, L"ProgramW6432"));
+  EXPECT_FALSE(HasName(gone, L"ProgramFiles(x86)"));
   EXPECT_TRUE(HasName(gone, L"CommonProgramW6432")) << "removed more than asked";
+  EXPECT_TRUE(HasName(gone, L"CommonProgramFiles(x86)")) << "removed more than asked";
   std::wstring both = BuildEnvironmentBlock({{L"ProgramFiles", L"A"}, {L"ProgramW6432", L"B"}});
   EXPECT_TRUE(Has(both, L"ProgramW6432=B"));
+  EXPECT_TRUE(Has(both, L"ProgramFiles(x86)=A"));
   ASSERT_GE(block.size(), 2u);
   EXPECT_EQ(block.substr(block.size() - 2), std::wstring(2, L'\0'));
 }
