@@ -43,6 +43,8 @@ void ScriptJournal::WriteWhole() {
     EncodeScriptLine(text, coding_, line);
     bytes += line;
   }
+  // The file it replaces, if it is this journal's own, must be closed to be replaced.
+  file_.reset();
   if (!WriteAll(file.get(), bytes) || !FlushFileBuffers(file.get()) || !RenameOpenFile(file.get(), path_)) {
     const DWORD error = GetLastError();
     file.reset();

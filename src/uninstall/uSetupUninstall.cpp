@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "application.h"
+#include "errors.h"
 #include "fMyDialog.h"
 #include "fUninstallMain.h"
 #include "language.h"
@@ -20,7 +21,7 @@ namespace {
 bool replayRunning = false;
 
 constexpr TColor clGreen = 0x008000;
-// A dialog longer than this would not fit on the screen.
+// A box longer than this would not fit on the screen.
 constexpr size_t kListedLines = 15;
 
 // Marks the replay as running for as long as it lives, or until Release.
@@ -84,7 +85,8 @@ void ShowProblems(const ReplayReport& report) {
                             L"Installation geh\u00f6ren:") +
             Listing(report.passedOver);
   }
-  ShowMyDialog(FormatText(GetLangText(0, L"%s - Uninstall"), {DisplayName}), text, dkError);
+  // The system's box sizes itself to the list; the program's own dialog keeps its design size.
+  Application.HandleException(AppError(text));
 }
 
 }  // namespace

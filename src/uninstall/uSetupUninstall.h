@@ -13,7 +13,7 @@ ReplayScope ProductReplayScope();
 // undoes its lines inside Scope (the destination is the folder above Folder, when the script's
 // header names Folder), showing progress and the result on fmSetupMain. Asks before going on
 // without a script; No or Abort close the main window. A line that cannot be carried out is
-// tried once more after the others; what still fails is listed in a dialog, the result is red
+// tried once more after the others; what still fails is listed in an error box, the result is red
 // and the product stays registered, so that the uninstaller can be run again. Lines outside the
 // scope are passed over and listed. When nothing failed the uninstaller removes its own traces
 // (see RemoveUninstallerTraces). On every way out Next is enabled with text 7, Cancel disabled

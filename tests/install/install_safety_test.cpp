@@ -184,4 +184,44 @@ TEST_F(InstallRun, TheScriptIsOnDiskBeforeTheChangeItRecords) {
   EXPECT_EQ(checked, 4);
 }
 
+// True when the file system keeps the access rights a folder is created with: Wine without its
+// staging patches keeps none, only Unix permission bits derived from them.
+bool KeepsAccessRights(const std::wstring& scratch) {
+  const std::wstring probe = scratch + L"rights-probe";
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;BU)", SDDL_REVISION_1, &sd, nullptr);
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, sd, FALSE};
+  CreateDirectoryW(probe.c_str(), &attributes);
+  LocalFree(sd);
+  const FolderRights rights = ReadFolderRights(probe);
+  RemoveDirectoryW(probe.c_str());
+  return !rights.inherits && rights.mayChange == std::vector<std::wstring>{L"BU"};
+}
+
+// The uninstaller and its script run with an administrator's rights: only administrators may
+// change them, also in a destination every user may write to, and also when the folder was there.
+TEST_F(InstallRun, OnlyAdministratorsMayChangeTheUninstallFolder) {
+  const bool kept = KeepsAccessRights(root);
+  for (bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "the folder was there" : "a new folder");
+    Restart();
+    UseArchive(L"nomanual.dat");
+    if (existed) ASSERT_TRUE(ForceDirectories(destination + L"UnInstall\\"));
+    RunInstallation(*view);
+    ASSERT_TRUE(view->Succeeded());
+    for (const std::wstring& path : {destination + L"UnInstall\\", ScriptPath()}) {
+      const FolderRights rights = ReadFolderRights(path);
+      if (kept) {
+        EXPECT_FALSE(rights.inherits) << WideToUtf8(path);
+        EXPECT_EQ(rights.mayChange, (std::vector<std::wstring>{L"SY", L"BA"})) << WideToUtf8(path);
+        EXPECT_EQ(rights.mayRead, std::vector<std::wstring>{L"BU"}) << WideToUtf8(path);
+      } else {
+        // What Wine keeps of the rights: no group of users may change anything.
+        for (const std::wstring& account : rights.mayChange)
+          EXPECT_TRUE(account != L"BU" && account != L"S-1-1-0" && account != L"S-1-5-11") << WideToUtf8(account);
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 #include <shlobj.h>
+#include <aclapi.h>
+#include <sddl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -200,6 +202,50 @@ inline std::vector<std::wstring> Tree(const std::wstring& dir) {
   ListTree(dir, L"", out);
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// Who may change Dir, read back from its access rights: whether it inherits from above, and the
+// accounts its allowing entries give a changing right to ("SY", "BA", "BU", or the SID).
+struct FolderRights {
+  bool inherits = true;
+  std::vector<std::wstring> mayChange;
+  std::vector<std::wstring> mayRead;
+};
+inline FolderRights ReadFolderRights(const std::wstring& dir) {
+  FolderRights rights;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (GetNamedSecurityInfoW(dir.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                            &sd) != ERROR_SUCCESS)
+    return rights;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(sd, &control, &revision);
+  rights.inherits = !(control & SE_DACL_PROTECTED);
+  constexpr ACCESS_MASK kChanging = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_WRITE_ATTRIBUTES |
+                                    FILE_DELETE_CHILD | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+  for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
+    ACE_HEADER* header = nullptr;
+    if (!GetAce(dacl, i, reinterpret_cast<void**>(&header)) || header->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+    auto* ace = reinterpret_cast<ACCESS_ALLOWED_ACE*>(header);
+    PSID sid = &ace->SidStart;
+    std::wstring name;
+    if (IsWellKnownSid(sid, WinLocalSystemSid)) {
+      name = L"SY";
+    } else if (IsWellKnownSid(sid, WinBuiltinAdministratorsSid)) {
+      name = L"BA";
+    } else if (IsWellKnownSid(sid, WinBuiltinUsersSid)) {
+      name = L"BU";
+    } else {
+      wchar_t* text = nullptr;
+      ConvertSidToStringSidW(sid, &text);
+      name = text ? text : L"?";
+      LocalFree(text);
+    }
+    (ace->Mask & kChanging ? rights.mayChange : rights.mayRead).push_back(name);
+  }
+  LocalFree(sd);
+  return rights;
 }
 
 // A registry value below HKEY_LOCAL_MACHINE in one view; Type 0 when it is not there.

@@ -91,3 +91,51 @@ TEST(ScriptFile, UnreadableOrMissingFileIsAClearError) {
   CloseHandle(held);
   EXPECT_EQ(LoadUninstallScript(file), StringList{L"H"});
 }
+
+// The journal: every line in the file when Write returns, readable by another program meanwhile;
+// the line written last can be taken back; a line outside the code page turns the whole file
+// into UTF-8 and the journal goes on.
+TEST(ScriptJournal, LinesReachTheFileOneByOne) {
+  ScratchDir scratch(L"journal");
+  const std::wstring file = scratch.path() + L"uninstall.dat";
+  PutFile(file, "an earlier script\r\n");
+  const auto onDisk = [&] {
+    // Shared as another program reads while the journal is open.
+    const HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    std::string bytes(1 << 16, '\0');
+    DWORD got = 0;
+    ReadFile(h, &bytes[0], DWORD(bytes.size()), &got, nullptr);
+    CloseHandle(h);
+    bytes.resize(got);
+    return bytes;
+  };
+  ScriptJournal journal;
+  journal.Start(file, {L"C:\\Spiele\\UnInstall\\", L"rmDir;C:\\Spiele\\"});
+  EXPECT_EQ(onDisk(), "C:\\Spiele\\UnInstall\\\r\nrmDir;C:\\Spiele\\\r\n");
+  journal.Write(L"Delete;C:\\Spiele\\Gr\u00fc\u00dfe.txt");
+  EXPECT_EQ(onDisk(), "C:\\Spiele\\UnInstall\\\r\nrmDir;C:\\Spiele\\\r\nDelete;C:\\Spiele\\Gr\xfc\xdf" "e.txt\r\n");
+  journal.Write(L"Move;C:\\Spiele\\a;C:\\Spiele\\UnInstall\\a");
+  journal.Unwrite();
+  EXPECT_EQ(onDisk(), "C:\\Spiele\\UnInstall\\\r\nrmDir;C:\\Spiele\\\r\nDelete;C:\\Spiele\\Gr\xfc\xdf" "e.txt\r\n");
+  journal.Write(L"Delete;C:\\Spiele\\\u0416.txt");
+  journal.Write(L"Delete;C:\\Spiele\\b.txt");
+  journal.Close();
+  EXPECT_EQ(onDisk(), "\xEF\xBB\xBF" "C:\\Spiele\\UnInstall\\\r\nrmDir;C:\\Spiele\\\r\nDelete;C:\\Spiele\\Gr\xC3\xBC\xC3\x9F" "e.txt\r\n"
+                      "Delete;C:\\Spiele\\\xD0\x96.txt\r\nDelete;C:\\Spiele\\b.txt\r\n");
+  EXPECT_EQ(CountEntries(scratch.path()), 1) << "no temporary file left";
+}
+
+TEST(ScriptJournal, AStartThatFailsKeepsTheEarlierFile) {
+  ScratchDir scratch(L"journal2");
+  const std::wstring file = scratch.path() + L"uninstall.dat";
+  PutFile(file, "an earlier script\r\n");
+  const HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ScriptJournal journal;
+  EXPECT_THROW(journal.Start(file, {L"H"}), AppError);
+  CloseHandle(held);
+  EXPECT_FALSE(journal.Started());
+  EXPECT_EQ(ReadWholeFile(file), "an earlier script\r\n");
+  EXPECT_EQ(CountEntries(scratch.path()), 1);
+}

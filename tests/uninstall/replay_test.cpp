@@ -233,20 +233,17 @@ TEST_F(Replay, ScriptsOnFilesFoldersAndKeys) {
     GetCurrentDirectoryW(MAX_PATH, previous);
     SetCurrentDirectoryW(d.c_str());
     StartOnProgressPage();
-    questions.clear();
+    errorsShown = 0;
+    shownError.clear();
     ReplayUninstallScript(u, TestScope());
     Settle();
     SetCurrentDirectoryW(previous);
 
     ExpectEnd(c.complete);
-    if (c.listed.empty()) {
-      EXPECT_TRUE(questions.empty()) << testing::PrintToString(questions.empty() ? L"" : questions[0].text);
-    } else {
-      ASSERT_EQ(questions.size(), 1u);
-      for (const wchar_t* text : c.listed)
-        EXPECT_NE(questions[0].text.find(Expand(text, d)), std::wstring::npos)
-            << testing::PrintToString(Expand(text, d)) << " not in " << testing::PrintToString(questions[0].text);
-    }
+    EXPECT_EQ(errorsShown, c.listed.empty() ? 0 : 1) << testing::PrintToString(shownError);
+    for (const wchar_t* text : c.listed)
+      EXPECT_NE(shownError.find(Expand(text, d)), std::wstring::npos)
+          << testing::PrintToString(Expand(text, d)) << " not in " << testing::PrintToString(shownError);
     for (const FileAfter& f : c.after) {
       std::string bytes;
       if (!f.content) {

@@ -1,9 +1,10 @@
 // Install through Setup's wizard, uninstall through the installed uninstaller's wizard, and find
 // the machine as it was before: every file below the program files folder with its bytes and its
 // read-only, hidden and system attributes, the start menu, both desktops, and the vendor's and
-// the uninstall keys. Left over may be only what the uninstaller cannot take away: its own folder
-// in the destination (its program, its texts, the script and the emptied backup folders), the
-// folders that hold it, and the vendor's bare key.
+// the uninstall keys. Left over may be only what the running uninstaller cannot take away before
+// the next restart: its own program in its folder, and the folders that hold it. After a restart
+// of Wine nothing is left. Setup killed in the middle, and the uninstaller killed in the middle,
+// leave a machine that the uninstaller takes back all the same.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -13,8 +14,7 @@
 namespace zv::e2e {
 namespace {
 
-// The vendor's key with the product key below it; the script never names the vendor's key, so it
-// may stay behind empty.
+// The vendor's key with the product key below it; it goes with the product when it is empty.
 const wchar_t kVendorKey[] = L"SOFTWARE\\Kalvex Media";
 // Below the program files folder; Setup's default destination.
 const wchar_t kDestination[] = L"Kalvex Media\\Zelvora Demo";
@@ -42,8 +42,8 @@ struct Variant {
   const char* name;
   std::vector<UserFile> files;  // none: the destination does not exist yet
   int installations;            // into the same folder, before the one uninstallation
-  // The product was installed and uninstalled before: its uninstall folder with the old script
-  // is there, its keys are gone.
+  // The product was installed and uninstalled before by an uninstaller that left its script
+  // behind: the old script is there, the keys are gone.
   bool earlierRoundTrip = false;
 };
 
@@ -102,21 +102,11 @@ void ExpectSameKeys(const char* area, const RegDump& before, const RegDump& afte
   EXPECT_TRUE(lines.empty()) << area << " differs from before the installation:" << Listing(lines);
 }
 
-// What the uninstaller leaves by right below the program files folder: its own folder, the
-// (backup) folders in it and its three files directly in it. A file left in a backup folder is
-// no part of this.
-bool UninstallersOwn(const std::wstring& path, const TreeEntry& entry) {
+// What the running uninstaller leaves below the program files folder until the next restart:
+// its folder and its program in it. Its script, its texts and the backup folders are gone.
+bool UninstallersOwn(const std::wstring& path, const TreeEntry&) {
   const std::wstring folder = std::wstring(kDestination) + L"\\UnInstall";
-  if (SameName(path, folder)) return true;
-  if (path.size() <= folder.size() || !SameName(path.substr(0, folder.size() + 1), folder + L"\\")) return false;
-  if (entry.folder) return true;
-  const std::wstring name = path.substr(folder.size() + 1);
-  return SameName(name, L"uninstall.exe") || SameName(name, L"uninstall.enu") || SameName(name, L"uninstall.dat");
-}
-
-RegDump WithoutLine(RegDump dump, const std::wstring& line) {
-  dump.erase(std::remove(dump.begin(), dump.end(), line), dump.end());
-  return dump;
+  return SameName(path, folder) || SameName(path, folder + L"\\uninstall.exe");
 }
 
 class RoundTrip : public ProductScenario, public ::testing::WithParamInterface<Variant> {
@@ -155,10 +145,21 @@ class RoundTrip : public ProductScenario, public ::testing::WithParamInterface<V
       ASSERT_NO_FATAL_FAILURE(Install());
       ExpectProductInstalled();
     }
-    Window window = UninstallThroughWizard();
+    CloseUninstaller(UninstallThroughWizard());
+  }
+  void CloseUninstaller(Window window) {
     Screenshot(window, L"uninstalled");
     window.Child(idUnWeiter).Click();  // "&Schließen"
     ASSERT_TRUE(uninstall->WaitExit());
+  }
+
+  // What a restart of Windows does for the uninstaller: Wine's restart carries out the deletions
+  // left for it.
+  void RestartWine() {
+    LaunchOptions options;
+    options.program = L"C:\\windows\\system32\\wineboot.exe";
+    options.arguments = {L"-r"};
+    ASSERT_TRUE(Start(options).WaitExit(Millis(60000)).has_value());
   }
 
   void ExpectMachineAsBefore(const MachineState& before, const MachineState& after) {
@@ -178,25 +179,129 @@ class RoundTrip : public ProductScenario, public ::testing::WithParamInterface<V
     ExpectSameTree("The start menu", before.startMenu, after.startMenu);
     ExpectSameTree("The desktop", before.desktop, after.desktop);
     ExpectSameTree("The common desktop", before.commonDesktop, after.commonDesktop);
-    ExpectSameKeys("The vendor's key", WithoutLine(before.vendorKey, kVendorKey), WithoutLine(after.vendorKey, kVendorKey));
+    ExpectSameKeys("The vendor's key", before.vendorKey, after.vendorKey);
+    ExpectSameKeys("The uninstall key", before.uninstallKey, after.uninstallKey);
+  }
+  // After a restart nothing may be left at all.
+  void ExpectExactlyAsBefore(const MachineState& before, const MachineState& after) {
+    ExpectSameTree("The program files folder", before.programFiles, after.programFiles);
+    ExpectSameTree("The start menu", before.startMenu, after.startMenu);
+    ExpectSameTree("The desktop", before.desktop, after.desktop);
+    ExpectSameKeys("The vendor's key", before.vendorKey, after.vendorKey);
     ExpectSameKeys("The uninstall key", before.uninstallKey, after.uninstallKey);
   }
 };
+
+class RoundTripRestart : public RoundTrip {};
 
 TEST_P(RoundTrip, UninstallLeavesTheMachineAsBeforeTheInstallation) {
   const Variant& variant = GetParam();
   UseArchive(L"full-zip.dat");
   if (variant.earlierRoundTrip) {
     SCOPED_TRACE("the earlier round trip");
-    ASSERT_NO_FATAL_FAILURE(InstallAndUninstall(1));
-    ASSERT_TRUE(FileExists(destination + L"UnInstall\\uninstall.dat"));
+    ASSERT_NO_FATAL_FAILURE(Install());
+    const std::string script = ReadFileBytes(destination + L"UnInstall\\uninstall.dat");
+    CloseUninstaller(UninstallThroughWizard());
+    ASSERT_FALSE(FileExists(destination + L"UnInstall\\uninstall.dat")) << "the uninstaller removes its script";
+    // As an uninstaller of an earlier version left it.
+    WriteFileBytes(destination + L"UnInstall\\uninstall.dat", script);
   }
   ASSERT_NO_FATAL_FAILURE(PlaceUserFiles(variant.files));
   ASSERT_EQ(FolderExists(destination), !variant.files.empty());
-  const MachineState before = Capture();
+  MachineState before = Capture();
+  // The old script is the product's leftover: the new installation's script replaces it, and the
+  // uninstaller removes that.
+  if (variant.earlierRoundTrip) before.programFiles.erase(std::wstring(kDestination) + L"\\UnInstall\\uninstall.dat");
 
   ASSERT_NO_FATAL_FAILURE(InstallAndUninstall(variant.installations));
   ExpectMachineAsBefore(before, Capture());
+}
+
+// A clean installation and its uninstallation, then a restart: nothing of the product is left.
+TEST_F(RoundTripRestart, NothingIsLeftAfterTheRestart) {
+  UseArchive(L"full-zip.dat");
+  const MachineState before = Capture();
+  ASSERT_NO_FATAL_FAILURE(InstallAndUninstall(1));
+  ASSERT_NO_FATAL_FAILURE(RestartWine());
+  ExpectExactlyAsBefore(before, Capture());
+}
+
+// Setup killed while it extracts many files over the user's own: the uninstaller it put in place
+// first takes back what was done, and the user's files are as they were.
+TEST_F(RoundTripRestart, SetupKilledInTheMiddleIsTakenBack) {
+  UseArchive(L"many.dat");
+  WriteFileBytes(destination + L"readme.txt", "my own readme\r\n");
+  WriteFileBytes(destination + L"data\\part200.bin", "my own part");
+  WriteFileBytes(destination + L"notes.txt", "not the product's");
+  const MachineState before = Capture();
+  StartAndGoToSettings();
+  Finish();
+  WaitFor([&] { return FileExists(destination + L"data\\part150.bin") ? 1 : 0; }, "the run halfway", Millis(60000));
+  setup->Kill();
+  ASSERT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey)) << "Setup got to its end before it was killed";
+  ASSERT_TRUE(FileExists(destination + L"UnInstall\\uninstall.exe"));
+  EXPECT_EQ(ReadFileBytes(destination + L"UnInstall\\readme.txt"), "my own readme\r\n");
+  CloseUninstaller(UninstallThroughWizard());
+  ExpectMachineAsBefore(before, Capture());
+  ASSERT_NO_FATAL_FAILURE(RestartWine());
+  ExpectExactlyAsBefore(before, Capture());
+}
+
+// The uninstaller killed while it replays, then started again, and once more after it ended: the
+// user's files are as they were and no product file is left.
+TEST_F(RoundTripRestart, UninstallerKilledAndRunTwiceMoreEndsAsOneRun) {
+  UseArchive(L"many.dat");
+  WriteFileBytes(destination + L"readme.txt", "my own readme\r\n");
+  WriteFileBytes(destination + L"data\\part200.bin", "my own part");
+  const MachineState before = Capture();
+  ASSERT_NO_FATAL_FAILURE(Install());
+  {
+    LaunchOptions options;
+    options.program = destination + L"UnInstall\\uninstall.exe";
+    uninstall = &Start(options);
+    Window window = WaitMainWindow(*uninstall, L"", std::wstring(L"Zelvora Demo - Uninstall"));
+    Window next = window.Child(idUnWeiter);
+    next.Click();
+    window.Child(idUnStepDisplay).WaitText(L"Fortschritt");
+    next.WaitEnabled(true);
+    next.Click();
+    PressButton(WaitDialog(*uninstall, L"ZvForm", std::wstring(L"Best\u00e4tigen")), L"&Yes");
+    Window bar = window.Child(idUnPage2).Child(idUnFortschrittBar);
+    WaitFor([&] { return bar.ProgressPos() >= 30 ? 1 : 0; }, "the replay a third through", Millis(60000));
+    uninstall->Kill();
+  }
+  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey)) << "still listed as installed";
+  CloseUninstaller(UninstallThroughWizard());
+  ExpectMachineAsBefore(before, Capture());
+  // Once more: the script is gone; the uninstaller asks, and going on changes nothing.
+  {
+    LaunchOptions options;
+    options.program = destination + L"UnInstall\\uninstall.exe";
+    uninstall = &Start(options);
+    Window window = WaitMainWindow(*uninstall, L"", std::wstring(L"Zelvora Demo - Uninstall"));
+    Window next = window.Child(idUnWeiter);
+    next.Click();
+    window.Child(idUnStepDisplay).WaitText(L"Fortschritt");
+    next.WaitEnabled(true);
+    next.Click();
+    PressButton(WaitDialog(*uninstall, L"ZvForm", std::wstring(L"Best\u00e4tigen")), L"&Yes");
+    Window question = WaitFor(
+        [&]() -> Window {
+          WindowQuery query;
+          query.processId = uninstall->Id();
+          query.className = L"ZvForm";
+          for (const Window& w : FindTopLevel(query))
+            if (w.Owner() && DialogText(w).find(L"nicht vorhanden") != std::wstring::npos) return w;
+          return Window();
+        },
+        "the question for the missing script");
+    PressButton(question, L"&Yes");
+    window.Child(idUnResult).WaitText(L"Deinstallation von \"Zelvora Demo\" erfolgreich");
+    CloseUninstaller(window);
+  }
+  ExpectMachineAsBefore(before, Capture());
+  ASSERT_NO_FATAL_FAILURE(RestartWine());
+  ExpectExactlyAsBefore(before, Capture());
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, RoundTrip, ::testing::ValuesIn(kVariants),

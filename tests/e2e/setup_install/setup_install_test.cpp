@@ -180,14 +180,13 @@ TEST_F(SetupInstall, InstalledUninstallerTakesItAllBack) {
   Window window = UninstallThroughWizard();
   Screenshot(window, L"uninstalled");
 
-  // What stays: the destination with the uninstall folder, the uninstaller's files, the script and
-  // the emptied backup folder; the user's readme as it was.
+  // What stays: the user's readme as it was, and until the next restart the running uninstaller
+  // in its folder.
   const TreeSnapshot after = SnapshotTree(destination);
   EXPECT_EQ(after.at(L"readme.txt"), before.at(L"readme.txt"));
   std::vector<std::wstring> left;
   for (const auto& entry : after) left.push_back(entry.first);
-  EXPECT_EQ(left, (std::vector<std::wstring>{L"readme.txt", L"UnInstall", L"UnInstall\\uninstall.dat",
-                                             L"UnInstall\\uninstall.enu", L"UnInstall\\uninstall.exe"}));
+  EXPECT_EQ(left, (std::vector<std::wstring>{L"readme.txt", L"UnInstall", L"UnInstall\\uninstall.exe"}));
   EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
   EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kProductKey));
   EXPECT_FALSE(FolderExists(CommonPrograms() + L"\\Kalvex Media"));

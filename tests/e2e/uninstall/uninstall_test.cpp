@@ -4,9 +4,8 @@
 
 #include <set>
 
-#include "control_ids.h"
 #include "langblock.h"
-#include "scenario.h"
+#include "product_scenario.h"
 #include "textutil.h"
 
 namespace zv::e2e {
@@ -14,13 +13,15 @@ namespace {
 
 const wchar_t kMainClass[] = L"ZvForm";
 const wchar_t kCaption[] = L"Zelvora Demo - Uninstall";
-const std::wstring kTestKey = L"\\SOFTWARE\\ZvUninstallE2E";
+const std::wstring kSentinelKey = L"\\SOFTWARE\\Kalvex Media\\Another Product";
 
-class Uninstaller : public ScenarioTest {
+// The replay reaches only the product's own keys, start-menu folder and desktop link, so the
+// scenarios use the real ones, cleared before and after each test.
+class Uninstaller : public ProductScenario {
  protected:
   void SetUp() override {
-    ScenarioTest::SetUp();
-    DeleteRegTree(HKEY_LOCAL_MACHINE, kTestKey);
+    ProductScenario::SetUp();
+    DeleteRegTree(HKEY_LOCAL_MACHINE, kSentinelKey);
     product_ = Scratch() + L"\\Zelvora Demo\\";
     uninstallDir_ = product_ + L"UnInstall\\";
     CreateFolders(uninstallDir_);
@@ -30,8 +31,8 @@ class Uninstaller : public ScenarioTest {
     WriteFileBytes(uninstallDir_ + L"uninstall.enu", "language file");
   }
   void TearDown() override {
-    ScenarioTest::TearDown();
-    DeleteRegTree(HKEY_LOCAL_MACHINE, kTestKey);
+    ProductScenario::TearDown();
+    DeleteRegTree(HKEY_LOCAL_MACHINE, kSentinelKey);
   }
 
   // The script beside the program, written in the ANSI code page with CR LF as Setup writes it.
@@ -78,6 +79,9 @@ class Uninstaller : public ScenarioTest {
         },
         "the question \"" + Narrow(text) + "\"");
   }
+
+  // The message after the replay that lists what it left alone: the system's error box.
+  Window WaitListing() { return WaitDialog(App(), L"#32770"); }
 
   void ExpectProgressPage(const wchar_t* nextCaption, const wchar_t* title = L"Fortschritt") {
     EXPECT_TRUE(Control(idUnPage2).Visible());
@@ -170,18 +174,15 @@ TEST_F(Uninstaller, ConfirmationAnsweredNoOrAbortChangesNothing) {
 
 TEST_F(Uninstaller, ConfirmedReplayRestoresTheMachine) {
   // The machine after an installation over an earlier readme, with shortcuts and keys.
-  const std::wstring start = Scratch() + L"\\Start\\Kalvex Media\\";
-  const std::wstring desktop = Scratch() + L"\\Desktop\\";
-  CreateFolders(desktop);
+  const std::wstring desktopLink = DesktopFolder() + L"\\Zelvora Demo.lnk";
   WriteFileBytes(product_ + L"readme.txt", "new readme");
   WriteFileBytes(uninstallDir_ + L"readme.txt", "earlier readme");
   WriteFileBytes(product_ + L"Zelvora.exe", "game");
   WriteFileBytes(product_ + L"data\\levels\\one.lvl", "level");
-  WriteFileBytes(start + L"Zelvora Demo\\Zelvora Demo.lnk", "link");
-  WriteFileBytes(desktop + L"Zelvora Demo.lnk", "link");
-  WriteRegString(HKEY_LOCAL_MACHINE, kTestKey + L"\\Zelvora Demo", L"Version", L"1");
-  WriteRegString(HKEY_LOCAL_MACHINE, kTestKey + L"\\Uninstall\\Zelvora Demo", L"DisplayName", L"Zelvora Demo");
-  WriteRegString(HKEY_LOCAL_MACHINE, kTestKey + L"\\Sentinel", L"Keep", L"1");
+  WriteFileBytes(menu + L"Zelvora Demo starten.lnk", "link");
+  WriteFileBytes(desktopLink, "link");
+  WriteRegString(HKEY_LOCAL_MACHINE, kProductKey, L"Version", L"1");
+  WriteRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayName", L"Zelvora Demo");
   WriteScript({
       uninstallDir_,
       L"rmDir;" + product_,
@@ -192,12 +193,12 @@ TEST_F(Uninstaller, ConfirmedReplayRestoresTheMachine) {
       L"rmDir;" + product_ + L"data\\levels\\",
       L"Delete;" + product_ + L"data\\levels\\one.lvl",
       L"RenDel;" + Scratch() + L"\\Source\\uninstall.exe",
-      L"DelRegKey;" + kTestKey + L"\\Uninstall\\Zelvora Demo\\",
-      L"rmDir;" + start,
-      L"rmDir;" + start + L"Zelvora Demo\\",
-      L"Delete;" + start + L"Zelvora Demo\\\\Zelvora Demo.lnk",
-      L"Delete;" + desktop + L"Zelvora Demo.lnk",
-      L"DelRegKey;" + kTestKey + L"\\Zelvora Demo\\",
+      L"DelRegKey;" + std::wstring(kUninstallKey),
+      L"rmDir;" + CommonPrograms() + L"\\Kalvex Media\\",
+      L"rmDir;" + menu,
+      L"Delete;" + menu + L"\\Zelvora Demo starten.lnk",
+      L"Delete;" + desktopLink,
+      L"DelRegKey;" + std::wstring(kProductKey),
   });
   StartUninstaller();
   Window dialog = AskToConfirm();
@@ -208,20 +209,63 @@ TEST_F(Uninstaller, ConfirmedReplayRestoresTheMachine) {
   EXPECT_EQ(Control(idUnPage2).Child(idUnFortschritt).Text(), L"Stelle Ursprung wieder her ...");
   Screenshot(Main(), L"result-success");
 
-  // What stays: the earlier readme back in its place, the uninstall folder with the
-  // uninstaller's own files, and with it the product folder; the empty desktop folder.
+  // What stays: the earlier readme back in its place, and until the next restart the running
+  // uninstaller in its folder; its script and texts are gone.
   std::set<std::wstring, NoCaseLess> left;
-  for (const auto& [path, entry] : SnapshotTree(Scratch())) left.insert(path);
-  EXPECT_EQ(left, (std::set<std::wstring, NoCaseLess>{
-                      L"Desktop", L"Start", L"Zelvora Demo", L"Zelvora Demo\\readme.txt", L"Zelvora Demo\\UnInstall",
-                      L"Zelvora Demo\\UnInstall\\uninstall.dat", L"Zelvora Demo\\UnInstall\\uninstall.enu",
-                      L"Zelvora Demo\\UnInstall\\uninstall.exe"}));
+  for (const auto& [path, entry] : SnapshotTree(product_)) left.insert(path);
+  EXPECT_EQ(left, (std::set<std::wstring, NoCaseLess>{L"readme.txt", L"UnInstall", L"UnInstall\\uninstall.exe"}));
   EXPECT_EQ(ReadFileBytes(product_ + L"readme.txt"), "earlier readme");
-  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kTestKey + L"\\Zelvora Demo"));
-  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kTestKey + L"\\Uninstall\\Zelvora Demo"));
-  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kTestKey + L"\\Uninstall"));
-  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kTestKey + L"\\Sentinel"));
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kProductKey));
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"\\SOFTWARE\\Kalvex Media\\")) << "the vendor's key, now empty";
+  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, L"\\SoftWare\\Microsoft\\Windows\\CurrentVersion\\Uninstall"));
+  EXPECT_FALSE(FolderExists(CommonPrograms() + L"\\Kalvex Media"));
+  EXPECT_FALSE(FileExists(desktopLink));
   CloseWithNext();
+}
+
+// A script someone else changed: lines outside the installation are passed over and listed, a
+// file another program holds keeps the product registered, and a second run ends it.
+TEST_F(Uninstaller, LinesOutsideAndAFileInUseAreListedAndARunAgainEndsIt) {
+  const std::wstring outside = Scratch() + L"\\Elsewhere\\victim.txt";
+  WriteFileBytes(outside, "someone else's");
+  WriteFileBytes(product_ + L"Zelvora.exe", "game");
+  WriteRegString(HKEY_LOCAL_MACHINE, kProductKey, L"Version", L"1");
+  WriteRegString(HKEY_LOCAL_MACHINE, kSentinelKey, L"Keep", L"1");
+  WriteScript({uninstallDir_, L"rmDir;" + product_, L"Delete;" + product_ + L"Zelvora.exe", L"Delete;" + outside,
+               L"DelRegKey;\\SOFTWARE\\Kalvex Media\\", L"DelRegKey;" + std::wstring(kProductKey)});
+  const HANDLE held = CreateFileW((product_ + L"Zelvora.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  StartUninstaller();
+  PressButton(AskToConfirm(), L"&Yes");
+  Window list = WaitListing();
+  const std::wstring text = DialogText(list);
+  Screenshot(list, L"listed");
+  EXPECT_NE(text.find(product_ + L"Zelvora.exe ("), std::wstring::npos) << Narrow(text);
+  EXPECT_NE(text.find(outside + L" ("), std::wstring::npos) << Narrow(text);
+  PressButton(list, L"OK");
+  ExpectResult(false);
+  Screenshot(Main(), L"result-failed");
+  CloseWithNext();
+  CloseHandle(held);
+  EXPECT_EQ(ReadFileBytes(outside), "someone else's");
+  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kProductKey)) << "still registered";
+  EXPECT_TRUE(FileExists(uninstallDir_ + L"uninstall.dat"));
+
+  // The file is free now: another run ends the uninstallation.
+  StartUninstaller();
+  PressButton(AskToConfirm(), L"&Yes");
+  // The keys come last, once nothing failed: the vendor's key is no product key.
+  Window again = WaitListing();
+  EXPECT_NE(DialogText(again).find(L"\\SOFTWARE\\Kalvex Media\\ ("), std::wstring::npos) << Narrow(DialogText(again));
+  PressButton(again, L"OK");
+  ExpectResult(true);
+  CloseWithNext();
+  EXPECT_FALSE(FileExists(product_ + L"Zelvora.exe"));
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kProductKey));
+  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kSentinelKey));
+  EXPECT_EQ(ReadFileBytes(outside), "someone else's");
 }
 
 TEST_F(Uninstaller, MissingScriptAnsweredYesGoesOnWithNothing) {
