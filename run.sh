@@ -130,9 +130,18 @@ if [ -z "$uninstaller" ]; then
   exit 1
 fi
 wine "$demo" uninstall "$(cpath "$uninstaller")" "$(winpath "$screens")" || status=$?
+snapshot "$root/out/uninstalled"
+echo "left until the next restart (the running uninstaller cannot delete itself):"
+comm -13 "$root/out/before.files" "$root/out/uninstalled.files" | sed 's|^\./|  C:/|'
+# The restart carries out the deletions the uninstaller left to the system.
+"$ZV_WINE" wineboot -r >/dev/null 2>&1 || true
 snapshot "$root/out/after"
-echo "what is left compared with before Setup (the uninstall folder stays by design):"
-comm -13 "$root/out/before.files" "$root/out/after.files" | sed 's|^\./|  C:/|'
+left_files=$(comm -13 "$root/out/before.files" "$root/out/after.files")
+if [ -z "$left_files" ]; then
+  echo "after a restart of Wine: no file or folder left"
+else
+  echo "left after a restart of Wine:"; echo "$left_files" | sed 's|^\./|  C:/|'; status=1
+fi
 # Values decide; keys that hold nothing (a parent the script does not name) are only listed.
 values() { awk '/^HKEY_/ { key = $0; next } /^    / { print key " | " $0 }' "$1"; }
 keys() { grep '^HKEY_' "$1" | LC_ALL=C sort; }

@@ -47,6 +47,17 @@ std::wstring FullFileName(const std::wstring& path) {
   return full;
 }
 
+std::wstring LongPathName(const std::wstring& path) {
+  std::wstring full = FullFileName(path);
+  const DWORD n = GetLongPathNameW(full.c_str(), nullptr, 0);
+  if (n == 0) return full;
+  std::wstring longName(n, L'\0');
+  const DWORD got = GetLongPathNameW(full.c_str(), &longName[0], n);
+  if (got == 0 || got >= n) return full;
+  longName.resize(got);
+  return longName;
+}
+
 std::string ReadWholeFile(const std::wstring& path) {
   KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

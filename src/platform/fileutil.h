@@ -16,6 +16,10 @@ bool DirectoryExists(const std::wstring& path);
 // Path made absolute against the current folder; Path itself when that fails.
 std::wstring FullFileName(const std::wstring& path);
 
+// The full path of an existing file or folder with every short name ("PROGRA~1") in its long
+// form; the full path as given when it cannot be found.
+std::wstring LongPathName(const std::wstring& path);
+
 // The whole content of a file. Throws AppError naming the file when it cannot be opened or read.
 std::string ReadWholeFile(const std::wstring& path);
 

@@ -24,24 +24,10 @@ FileReplaySink::FileReplaySink(const std::wstring& folder, const std::wstring& p
     : scope_(std::move(scope)), onProgress_(std::move(onProgress)) {
   for (const std::wstring& path : {folder + ScriptFileName, folder + UninstallTexts, programFile}) {
     Guarded g;
-    g.name = CanonicalName(path);
+    g.name = LongPathName(path);
     g.known = IdOf(path, g.id);
     guarded_.push_back(std::move(g));
   }
-}
-
-std::wstring FileReplaySink::CanonicalName(const std::wstring& path) {
-  std::wstring full = FullFileName(path);
-  const DWORD n = GetLongPathNameW(full.c_str(), nullptr, 0);
-  if (n > 0) {
-    std::wstring longName(n, L'\0');
-    const DWORD got = GetLongPathNameW(full.c_str(), &longName[0], n);
-    if (got > 0 && got < n) {
-      longName.resize(got);
-      full = std::move(longName);
-    }
-  }
-  return full;
 }
 
 bool FileReplaySink::IdOf(const std::wstring& path, FileId& id) {
@@ -59,7 +45,7 @@ bool FileReplaySink::IdOf(const std::wstring& path, FileId& id) {
 bool FileReplaySink::IsProtected(const std::wstring& path) const {
   FileId id;
   const bool known = IdOf(path, id);
-  const std::wstring name = CanonicalName(path);
+  const std::wstring name = LongPathName(path);
   for (const Guarded& g : guarded_) {
     if (known && g.known && id == g.id) return true;
     if (CompareStringOrdinal(name.c_str(), static_cast<int>(name.size()), g.name.c_str(),

@@ -56,7 +56,6 @@ class FileReplaySink : public ReplaySink {
   // a symbolic link), which would carry a deletion out of the installation.
   bool PassesThroughLink(const std::wstring& path);
   static bool IdOf(const std::wstring& path, FileId& id);
-  static std::wstring CanonicalName(const std::wstring& path);
 
   std::vector<Guarded> guarded_;
   ReplayScope scope_;

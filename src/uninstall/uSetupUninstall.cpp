@@ -5,6 +5,7 @@
 
 #include "application.h"
 #include "errors.h"
+#include "fileutil.h"
 #include "fMyDialog.h"
 #include "fUninstallMain.h"
 #include "language.h"
@@ -134,7 +135,14 @@ void ReplayUninstallScript(const std::wstring& folder, ReplayScope scope) {
       lines = LoadUninstallScript(path);
     }
     f.leFortschritt->SetText(GetLangText(34, L"Stelle Ursprung wieder her ..."));
-    if (!lines.empty()) scope.destination = DestinationOfHeader(lines.front(), folder);
+    // The header names the uninstaller's own folder, perhaps spelled another way (a short name);
+    // the lines below it are written as the header is.
+    if (!lines.empty()) {
+      const std::wstring& header = lines.front();
+      const bool ownFolder = CompareStringOrdinal(LongPathName(header).c_str(), -1, LongPathName(folder).c_str(), -1,
+                                                  TRUE) == CSTR_EQUAL;
+      scope.destination = DestinationOfHeader(header, ownFolder ? header : folder);
+    }
     FileReplaySink sink(folder, Application.ExeName(), scope, [&f](int position, int count) {
       f.pgFortschritt->SetPosition(ReplayProgressPercent(position, count));
       Application.ProcessMessages();
