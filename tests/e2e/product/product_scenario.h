@@ -96,9 +96,8 @@ class ProductScenario : public ScenarioTest {
   }
 
   // Starts the uninstaller that Setup copied into the destination and takes it through its
-  // wizard: Next, Next, Yes to the question, then the green result. Returns its main window,
-  // still open on the result page.
-  Window UninstallThroughWizard() {
+  // wizard to the start of the replay: Next, Next, Yes to the question. Returns its main window.
+  Window StartUninstallerReplay() {
     LaunchOptions options;
     options.program = destination + L"UnInstall\\uninstall.exe";
     uninstall = &Start(options);
@@ -110,6 +109,11 @@ class ProductScenario : public ScenarioTest {
     next.Click();
     Window question = WaitDialog(*uninstall, L"ZvForm", std::wstring(L"Best\u00e4tigen"));
     PressButton(question, L"&Yes");
+    return window;
+  }
+  // The same to the green result. Returns the main window, still open on the result page.
+  Window UninstallThroughWizard() {
+    Window window = StartUninstallerReplay();
     window.Child(idUnResult).WaitText(L"Deinstallation von \"Zelvora Demo\" erfolgreich", Millis(60000));
     return window;
   }

@@ -217,6 +217,13 @@ TEST_P(RoundTrip, UninstallLeavesTheMachineAsBeforeTheInstallation) {
   ExpectMachineAsBefore(before, Capture());
 }
 
+// The user's files among those of many.dat.
+const std::vector<UserFile> kUsersFilesAmongMany = {
+    {L"readme.txt", "my own readme\r\n", FILE_ATTRIBUTE_NORMAL},
+    {L"data\\part200.bin", "my own part", FILE_ATTRIBUTE_NORMAL},
+    {L"notes.txt", "not the product's", FILE_ATTRIBUTE_NORMAL},
+};
+
 // A clean installation and its uninstallation, then a restart: nothing of the product is left.
 TEST_F(RoundTripRestart, NothingIsLeftAfterTheRestart) {
   UseArchive(L"full-zip.dat");
@@ -230,9 +237,7 @@ TEST_F(RoundTripRestart, NothingIsLeftAfterTheRestart) {
 // first takes back what was done, and the user's files are as they were.
 TEST_F(RoundTripRestart, SetupKilledInTheMiddleIsTakenBack) {
   UseArchive(L"many.dat");
-  WriteFileBytes(destination + L"readme.txt", "my own readme\r\n");
-  WriteFileBytes(destination + L"data\\part200.bin", "my own part");
-  WriteFileBytes(destination + L"notes.txt", "not the product's");
+  ASSERT_NO_FATAL_FAILURE(PlaceUserFiles(kUsersFilesAmongMany));
   const MachineState before = Capture();
   StartAndGoToSettings();
   Finish();
@@ -251,22 +256,11 @@ TEST_F(RoundTripRestart, SetupKilledInTheMiddleIsTakenBack) {
 // user's files are as they were and no product file is left.
 TEST_F(RoundTripRestart, UninstallerKilledAndRunTwiceMoreEndsAsOneRun) {
   UseArchive(L"many.dat");
-  WriteFileBytes(destination + L"readme.txt", "my own readme\r\n");
-  WriteFileBytes(destination + L"data\\part200.bin", "my own part");
+  ASSERT_NO_FATAL_FAILURE(PlaceUserFiles(kUsersFilesAmongMany));
   const MachineState before = Capture();
   ASSERT_NO_FATAL_FAILURE(Install());
   {
-    LaunchOptions options;
-    options.program = destination + L"UnInstall\\uninstall.exe";
-    uninstall = &Start(options);
-    Window window = WaitMainWindow(*uninstall, L"", std::wstring(L"Zelvora Demo - Uninstall"));
-    Window next = window.Child(idUnWeiter);
-    next.Click();
-    window.Child(idUnStepDisplay).WaitText(L"Fortschritt");
-    next.WaitEnabled(true);
-    next.Click();
-    PressButton(WaitDialog(*uninstall, L"ZvForm", std::wstring(L"Best\u00e4tigen")), L"&Yes");
-    Window bar = window.Child(idUnPage2).Child(idUnFortschrittBar);
+    Window bar = StartUninstallerReplay().Child(idUnPage2).Child(idUnFortschrittBar);
     WaitFor([&] { return bar.ProgressPos() >= 30 ? 1 : 0; }, "the replay a third through", Millis(60000));
     uninstall->Kill();
   }
@@ -275,16 +269,7 @@ TEST_F(RoundTripRestart, UninstallerKilledAndRunTwiceMoreEndsAsOneRun) {
   ExpectMachineAsBefore(before, Capture());
   // Once more: the script is gone; the uninstaller asks, and going on changes nothing.
   {
-    LaunchOptions options;
-    options.program = destination + L"UnInstall\\uninstall.exe";
-    uninstall = &Start(options);
-    Window window = WaitMainWindow(*uninstall, L"", std::wstring(L"Zelvora Demo - Uninstall"));
-    Window next = window.Child(idUnWeiter);
-    next.Click();
-    window.Child(idUnStepDisplay).WaitText(L"Fortschritt");
-    next.WaitEnabled(true);
-    next.Click();
-    PressButton(WaitDialog(*uninstall, L"ZvForm", std::wstring(L"Best\u00e4tigen")), L"&Yes");
+    Window window = StartUninstallerReplay();
     Window question = WaitFor(
         [&]() -> Window {
           WindowQuery query;
