@@ -138,6 +138,9 @@ unset DISPLAY
 ZV_OWN_DISPLAY=1 zv_ensure_display
 # One wineserver for the whole run, so that no measurement pays for its start.
 /usr/bin/wineserver -p 60
+# The uninstaller leaves itself to be deleted at the next start of Wine, which is now: done before
+# anything is copied to the paths it named, not while a measurement uses them.
+"$ZV_WINE" wineboot >/dev/null 2>&1 || true
 trace_prefix="$work/wineprefix-trace"
 trap '"$root/tests/wine-stop.sh" "$work"; [ -d "$trace_prefix" ] && WINEPREFIX="$trace_prefix" /usr/bin/wineserver -k 2>/dev/null; true' EXIT
 winpath() { echo "Z:${1//\//\\}"; }
