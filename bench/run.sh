@@ -137,7 +137,7 @@ unset DISPLAY
 # Setup is a window: it gets the prefix's own Xvfb; the command-line programs do not care.
 ZV_OWN_DISPLAY=1 zv_ensure_display
 # One wineserver for the whole run, so that no measurement pays for its start.
-/usr/bin/wineserver -p 60
+/usr/bin/wineserver -p 60 2>/dev/null || true   # or the one that runs already
 # The uninstaller leaves itself to be deleted at the next start of Wine, which is now: done before
 # anything is copied to the paths it named, not while a measurement uses them.
 "$ZV_WINE" wineboot >/dev/null 2>&1 || true
@@ -301,7 +301,7 @@ write_lines_script() {  # write_lines_script <files> <destination as Windows pat
 replay_lines() {
   echo
   echo "== lines: the uninstaller's replay over scripts of growing length (empty files, 500 a folder), best of $runs"
-  local files per_line="" base="" line lines best_line r dest
+  local files per_line line lines best_line r dest took_best prev_lines="" prev_took="" slope
   for files in ${ZV_BENCH_LINES:-2000 20000 100000}; do
     make_lines_tree "$files"
     best_line=""
@@ -320,11 +320,16 @@ replay_lines() {
       only_left "$work/out/lines" "Zelvora Demo/UnInstall/uninstall.exe"
     done
     lines=$(write_lines_script "$files" "$dest" | wc -l)
-    per_line=$(awk -v t="$(field replay "$best_line")" -v n="$lines" 'BEGIN { printf "%.1f", t / n * 1e6 }')
-    [ -z "$base" ] && base=$per_line
-    printf '  %6d lines  replay %7.2f s  %6.1f us a line  (%.2f x the first)  peak working set %s KiB\n' \
-      "$lines" "$(field replay "$best_line")" "$per_line" "$(ratio "$per_line" "$base")" \
+    took_best=$(field replay "$best_line")
+    per_line=$(awk -v t="$took_best" -v n="$lines" 'BEGIN { printf "%.1f", t / n * 1e6 }')
+    # Linear: each line added since the last size costs what the lines before cost.
+    slope=""
+    [ -n "$prev_lines" ] && slope=$(awk -v t="$took_best" -v p="$prev_took" -v n="$lines" -v m="$prev_lines" \
+      'BEGIN { printf "%.1f us a line added", (t - p) / (n - m) * 1e6 }')
+    printf '  %6d lines  replay %7.2f s  %6.1f us a line  %s  whole %s s  peak working set %s KiB\n' \
+      "$lines" "$took_best" "$per_line" "${slope:-(first)}" "$(field whole "$best_line")" \
       "$(field peak_working_set_kib "$best_line")"
+    prev_lines=$lines; prev_took=$took_best
   done
 }
 
