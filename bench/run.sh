@@ -141,6 +141,11 @@ ZV_OWN_DISPLAY=1 zv_ensure_display
 # The uninstaller leaves itself to be deleted at the next start of Wine, which is now: done before
 # anything is copied to the paths it named, not while a measurement uses them.
 "$ZV_WINE" wineboot >/dev/null 2>&1 || true
+# Wine starts its desktop process for the first program with a window and ends it with the last
+# program of the session; a waiting program keeps the session, so that every window meets the
+# desktop already there, as on Windows (else each start of Setup and of the uninstaller waits for
+# it, about half a second).
+"$ZV_WINE" "$driver_exe" hold >/dev/null 2>&1 &
 trace_prefix="$work/wineprefix-trace"
 trap '"$root/tests/wine-stop.sh" "$work"; [ -d "$trace_prefix" ] && WINEPREFIX="$trace_prefix" /usr/bin/wineserver -k 2>/dev/null; true' EXIT
 winpath() { echo "Z:${1//\//\\}"; }

@@ -6,6 +6,8 @@
 //     archive's first and last file entries (relative, "\" separated) and the last one's size:
 //     when given, the run is split at them (the steps before the first entry, after the last).
 //   zv_install_bench uninstall <installed\UnInstall\uninstall.exe>
+//   zv_install_bench hold
+//     Waits until it is ended, keeping the Wine session and with it Wine's desktop process alive.
 #include <windows.h>
 #include <psapi.h>
 
@@ -229,7 +231,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: zv_install_bench setup <package\\Setup.exe> <folder for ProgramFiles> "
                "[<first file> <last file> <size>]\n"
-               "       zv_install_bench uninstall <installed\\UnInstall\\uninstall.exe>\n");
+               "       zv_install_bench uninstall <installed\\UnInstall\\uninstall.exe>\n"
+               "       zv_install_bench hold\n");
   return 2;
 }
 
@@ -241,6 +244,10 @@ int wmain(int argc, wchar_t** argv) {
     if (mode == L"setup" && argc == 4) return RunSetup(argv[2], argv[3], L"", L"", 0);
     if (mode == L"setup" && argc == 7) return RunSetup(argv[2], argv[3], argv[4], argv[5], _wcstoui64(argv[6], nullptr, 10));
     if (mode == L"uninstall" && argc == 3) return RunUninstall(argv[2]);
+    if (mode == L"hold" && argc == 2) {
+      Sleep(INFINITE);
+      return 0;
+    }
     return Usage();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
