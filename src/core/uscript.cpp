@@ -102,29 +102,38 @@ std::string EncodeScript(const StringList& lines) {
   return out;
 }
 
-StringList DecodeScript(const std::string& bytes) {
-  std::wstring text;
-  if (StartsWith(bytes, "\xFF\xFE", 2)) {
-    AppendUtf16(bytes, 2, false, text);
-  } else if (StartsWith(bytes, "\xFE\xFF", 2)) {
-    AppendUtf16(bytes, 2, true, text);
-  } else if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) {
-    text = Utf8ToWide(bytes.substr(3));
-  } else {
-    text = AnsiToWide(bytes);
-  }
+namespace {
 
+// Splits Text from From at CR LF, CR or LF (a line end at the very end adds no line) and decodes
+// each line on its own: no copy of the whole text is held beside the lines, which for a script of
+// 100,000 lines would be a tenth of the uninstaller's memory.
+template <class Text, class Decode>
+StringList SplitLines(const Text& text, size_t from, Decode decode) {
   StringList lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (c != L'\r' && c != L'\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+  size_t start = from;
+  for (size_t i = from; i < text.size(); ++i) {
+    const auto c = text[i];
+    if (c != '\r' && c != '\n') continue;
+    lines.push_back(decode(text.substr(start, i - start)));
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     start = i + 1;
   }
-  if (start < text.size()) lines.push_back(text.substr(start));
+  if (start < text.size()) lines.push_back(decode(text.substr(start)));
   return lines;
+}
+
+}  // namespace
+
+StringList DecodeScript(const std::string& bytes) {
+  // No code page maps another byte to CR or LF, and no UTF-8 sequence holds one: the bytes can be
+  // split before they are decoded.
+  if (StartsWith(bytes, "\xEF\xBB\xBF", 3))
+    return SplitLines(bytes, 3, [](const std::string& line) { return Utf8ToWide(line); });
+  if (!StartsWith(bytes, "\xFF\xFE", 2) && !StartsWith(bytes, "\xFE\xFF", 2))
+    return SplitLines(bytes, 0, [](const std::string& line) { return AnsiToWide(line); });
+  std::wstring text;
+  AppendUtf16(bytes, 2, bytes[0] == '\xFE', text);
+  return SplitLines(text, 0, [](std::wstring line) { return line; });
 }
 
 void SplitScriptField(std::wstring& text, std::wstring& field) {

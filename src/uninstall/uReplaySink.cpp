@@ -1,5 +1,7 @@
 #include "uReplaySink.h"
 
+#include <algorithm>
+
 #include "fileutil.h"
 #include "registry.h"
 #include "syserror.h"
@@ -27,7 +29,16 @@ FileReplaySink::FileReplaySink(const std::wstring& folder, const std::wstring& p
     g.name = LongPathName(path);
     g.known = IdOf(path, g.id);
     guarded_.push_back(std::move(g));
+    FileId folderId;
+    if (!IdOf(FolderOf(FullFileName(path)), folderId)) guardedFoldersKnown_ = false;
+    guardedFolders_.push_back(folderId);
   }
+}
+
+std::wstring FileReplaySink::FolderOf(const std::wstring& path) {
+  const size_t cut = path.find_last_of(L'\\');
+  if (cut == std::wstring::npos) return std::wstring();
+  return path.substr(0, cut < 3 ? cut + 1 : cut);
 }
 
 bool FileReplaySink::IdOf(const std::wstring& path, FileId& id) {
@@ -55,6 +66,22 @@ bool FileReplaySink::IsProtected(const std::wstring& path) const {
   return false;
 }
 
+bool FileReplaySink::MayBeGuarded(const std::wstring& path) {
+  if (!guardedFoldersKnown_) return true;
+  const std::wstring folder = FolderOf(PlainDrivePath(path));
+  auto [it, fresh] = inGuardedFolder_.emplace(UpperCase(folder), true);
+  if (fresh) {
+    FileId id;
+    if (!IdOf(folder, id)) {
+      // Not known yet: checked in full, and asked again next time.
+      inGuardedFolder_.erase(it);
+      return true;
+    }
+    it->second = std::find(guardedFolders_.begin(), guardedFolders_.end(), id) != guardedFolders_.end();
+  }
+  return it->second;
+}
+
 bool FileReplaySink::PassesThroughLink(const std::wstring& path) {
   const std::wstring plain = PlainDrivePath(path);
   const std::wstring destination = PlainDrivePath(scope_.destination);
@@ -76,7 +103,7 @@ bool FileReplaySink::PassesThroughLink(const std::wstring& path) {
 std::wstring FileReplaySink::Refusal(const std::wstring& path) {
   std::wstring reason = FileOutsideReason(scope_, path);
   if (reason.empty() && PassesThroughLink(path)) reason = L"f\u00fchrt \u00fcber eine Verkn\u00fcpfung hinaus";
-  if (reason.empty() && IsProtected(path)) reason = L"eine Datei des Deinstallationsprogramms";
+  if (reason.empty() && MayBeGuarded(path) && IsProtected(path)) reason = L"eine Datei des Deinstallationsprogramms";
   return reason;
 }
 

@@ -52,12 +52,21 @@ class FileReplaySink : public ReplaySink {
   };
   // Why a file line must leave Path alone, or "".
   std::wstring Refusal(const std::wstring& path);
+  // False when Path's folder is none of the guarded files' folders: every name a file has, short
+  // ones included, lies in its own folder, so only there can a line reach one of them. Asked of the
+  // file system once per folder; the full check of each file costs Wine dozens of round trips.
+  bool MayBeGuarded(const std::wstring& path);
   // True when a folder between the destination and Path is a link to elsewhere (a junction or
   // a symbolic link), which would carry a deletion out of the installation.
   bool PassesThroughLink(const std::wstring& path);
   static bool IdOf(const std::wstring& path, FileId& id);
+  // The folder part of a full path: without its trailing backslash but for a drive's root.
+  static std::wstring FolderOf(const std::wstring& path);
 
   std::vector<Guarded> guarded_;
+  std::vector<FileId> guardedFolders_;
+  bool guardedFoldersKnown_ = true;  // else every file is checked in full
+  std::unordered_map<std::wstring, bool> inGuardedFolder_;  // upper-case folder: holds a guarded file
   ReplayScope scope_;
   std::unordered_map<std::wstring, bool> linkFolders_;  // upper-case folder: is a link
   std::function<void(int, int)> onProgress_;

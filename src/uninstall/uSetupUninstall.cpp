@@ -24,6 +24,9 @@ bool replayRunning = false;
 constexpr TColor clGreen = 0x008000;
 // A box longer than this would not fit on the screen.
 constexpr size_t kListedLines = 15;
+// The replay looks for window messages at most this often (ms): the window still repaints and a
+// close still answers.
+constexpr ULONGLONG kPumpInterval = 10;
 
 // Marks the replay as running for as long as it lives, or until Release.
 class RunningMark {
@@ -143,8 +146,16 @@ void ReplayUninstallScript(const std::wstring& folder, ReplayScope scope) {
                                                   TRUE) == CSTR_EQUAL;
       scope.destination = DestinationOfHeader(header, ownFolder ? header : folder);
     }
-    FileReplaySink sink(folder, Application.ExeName(), scope, [&f](int position, int count) {
-      f.pgFortschritt->SetPosition(ReplayProgressPercent(position, count));
+    // A message to the bar and a look for messages each cost Wine round trips to its server: the
+    // bar gets only changes, and messages are looked at every few milliseconds, not every line.
+    int shownPercent = -1;
+    ULONGLONG lastPump = 0;
+    FileReplaySink sink(folder, Application.ExeName(), scope, [&](int position, int count) {
+      const int percent = ReplayProgressPercent(position, count);
+      if (percent != shownPercent) f.pgFortschritt->SetPosition(shownPercent = percent);
+      const ULONGLONG now = GetTickCount64();
+      if (now - lastPump < kPumpInterval) return;
+      lastPump = now;
       Application.ProcessMessages();
     });
     report = ReplayScript(lines, sink);

@@ -244,4 +244,55 @@ TEST(ReplayLinks, AFolderLinkedElsewhereIsNotFollowed) {
   EXPECT_NE(report.passedOver[0].reason.find(L"Verkn\u00fcpfung"), std::wstring::npos);
 }
 
+// The short name of the last part of Path (a file, or a folder given with its trailing backslash).
+std::wstring ShortLastPart(const std::wstring& path) {
+  wchar_t shortPath[MAX_PATH] = {};
+  const DWORD n = GetShortPathNameW(path.c_str(), shortPath, MAX_PATH);
+  std::wstring text(shortPath, n < MAX_PATH ? n : 0);
+  if (!text.empty() && text.back() == L'\\') text.pop_back();
+  return text.substr(text.find_last_of(L'\\') + 1);
+}
+
+// The script and the language file reached through the short name of their folder or their own
+// stay, while another file in that folder reached the same way goes: the replay tells the
+// uninstaller's folder by what it is, not by how a line spells it.
+TEST(ReplayGuard, ShortNamesReachNoFileOfTheUninstaller) {
+  ScratchDir scratch(L"replay-short");
+  const std::wstring d = scratch.path();
+  const std::wstring u = d + L"UnInstall\\";
+  CreateDirectoryW(u.c_str(), nullptr);
+  WriteBytes(u + L"uninstall.dat", "script");
+  WriteBytes(u + L"uninstall.enu", "texts");
+  WriteBytes(u + L"leftover.txt", "the product's");
+  WriteBytes(d + L"backup.txt", "a backup");
+  const std::wstring folder = ShortLastPart(u), script = ShortLastPart(u + L"uninstall.dat"),
+                     texts = ShortLastPart(u + L"uninstall.enu");
+  ASSERT_NE(folder, L"UnInstall") << "no short names here";
+  ASSERT_NE(script, L"uninstall.dat");
+  const std::wstring s = d + folder + L"\\";
+  ReplayScope scope;
+  scope.destination = d;
+  FileReplaySink sink(u, Application.ExeName(), scope, nullptr);
+  const StringList lines = {u,
+                            L"Delete;" + s + L"uninstall.dat",
+                            L"Delete;" + u + script,
+                            L"DelRen;" + s + texts,
+                            L"Move;" + s + L"UNINSTALL.ENU;" + d + L"backup.txt",
+                            L"Move;" + d + L"backup.txt;" + s + script,
+                            L"Delete;" + s + L"leftover.txt"};
+  const ReplayReport report = ReplayScript(lines, sink);
+  std::string bytes;
+  EXPECT_TRUE(ReadBytes(u + L"uninstall.dat", bytes));
+  EXPECT_EQ(bytes, "script");
+  EXPECT_TRUE(ReadBytes(u + L"uninstall.enu", bytes));
+  EXPECT_EQ(bytes, "texts");
+  EXPECT_TRUE(ReadBytes(d + L"backup.txt", bytes));
+  EXPECT_EQ(bytes, "a backup");
+  EXPECT_FALSE(PathExists(u + L"leftover.txt"));
+  EXPECT_TRUE(report.failed.empty());
+  ASSERT_EQ(report.passedOver.size(), 5u);
+  for (const ReplayProblem& problem : report.passedOver)
+    EXPECT_EQ(problem.reason, L"eine Datei des Deinstallationsprogramms") << WideToUtf8(problem.line);
+}
+
 }  // namespace
