@@ -9,9 +9,9 @@
 #include <optional>
 #include <thread>
 
+#include "archive_texts.h"
 #include "sync.h"
 #include "zip_crypto.h"
-#include "zip_directory.h"
 #include "zip_format.h"
 
 using namespace zipfmt;
@@ -34,11 +34,14 @@ struct EntryReader::Inflater {
 
 namespace {
 
-// Thrown inside the read loop and turned into the result at its edge.
-struct Failure {
-  ZipStatus status;
-  std::wstring message;
-};
+// The source's read, with a failure named after the entry.
+size_t ReadFor(const std::wstring& entryName, ByteSource& source, uint64_t offset, uint8_t* buffer, size_t length) {
+  try {
+    return source.ReadAt(offset, buffer, length);
+  } catch (const ArchiveError& e) {
+    throw ArchiveError(ZipStatus::ReadError, ArchiveMessage(ArchiveText::EntryReadFailed, {entryName, e.message()}));
+  }
+}
 
 class EntryInput {
  public:
@@ -48,16 +51,10 @@ class EntryInput {
   // Fills Buffer with up to Capacity of the entry's next bytes; returns the count.
   size_t Read(uint8_t* buffer, size_t capacity) {
     const size_t want = size_t(std::min<uint64_t>(capacity, remaining_));
-    size_t got;
-    try {
-      got = source_.ReadAt(next_, buffer, want);
-    } catch (const ArchiveIoError& e) {
-      throw Failure{ZipStatus::ReadError, L"Lesefehler bei " + Quoted(entryName_) + L": " + e.message()};
-    }
+    const size_t got = ReadFor(entryName_, source_, next_, buffer, want);
     if (got != want)
-      throw Failure{ZipStatus::Truncated,
-                    L"Das Archiv " + Quoted(source_.Name()) + L" ist abgeschnitten: die Daten von " +
-                        Quoted(entryName_) + L" fehlen."};
+      throw ArchiveError(ZipStatus::Truncated,
+                         ArchiveMessage(ArchiveText::EntryDataMissing, {source_.Name(), entryName_}));
     next_ += got;
     remaining_ -= got;
     return got;
@@ -75,26 +72,23 @@ class CheckedOutput {
   void Write(const uint8_t* data, size_t length) {
     if (length == 0) return;
     // Stop at once when the data grows past the stated size, before it fills a disk.
-    if (length > entry_.uncompressedSize - total_) throw SizeFailure(total_ + length);
+    if (length > entry_.uncompressedSize - total_) throw SizeError(total_ + length);
     crc_ = uint32_t(crc32(crc_, data, uInt(length)));
     total_ += length;
-    try {
-      sink_.Write(data, length);
-    } catch (const ArchiveIoError& e) {
-      throw Failure{ZipStatus::WriteError, e.message()};
-    }
+    sink_.Write(data, length);
   }
   void Finish(bool encrypted) {
-    if (total_ != entry_.uncompressedSize) throw SizeFailure(total_);
+    if (total_ != entry_.uncompressedSize) throw SizeError(total_);
     if (crc_ != entry_.crc)
-      throw Failure{ZipStatus::CrcMismatch,
-                    L"Prüfsummenfehler (CRC) in " + Quoted(entry_.name) +
-                        (encrypted ? L": falsches Passwort oder beschädigte Daten." : L": die Daten sind beschädigt.")};
+      throw ArchiveError(ZipStatus::CrcMismatch,
+                         ArchiveMessage(encrypted ? ArchiveText::CrcWrongEncrypted : ArchiveText::CrcWrong, {entry_.name}));
   }
-  Failure SizeFailure(uint64_t got) const {
-    return {ZipStatus::SizeMismatch, L"Die Größe von " + Quoted(entry_.name) + L" stimmt nicht: erwartet " +
-                                         std::to_wstring(entry_.uncompressedSize) + L" Bytes, entpackt " +
-                                         (got > entry_.uncompressedSize ? L"mehr" : std::to_wstring(got)) + L"."};
+  ArchiveError SizeError(uint64_t got) const {
+    const std::wstring stated = std::to_wstring(entry_.uncompressedSize);
+    return ArchiveError(ZipStatus::SizeMismatch,
+                        got > entry_.uncompressedSize
+                            ? ArchiveMessage(ArchiveText::SizeLarger, {entry_.name, stated})
+                            : ArchiveMessage(ArchiveText::SizeWrong, {entry_.name, stated, std::to_wstring(got)}));
   }
 
  private:
@@ -111,59 +105,45 @@ struct Block {
   size_t size = 0;
 };
 
-// Why an entry cannot be read at all, before any of its bytes are looked at; success otherwise.
-ZipResult UnsupportedReason(const ZipEntry& entry) {
-  const std::wstring& name = entry.name;
+// Throws ArchiveError for an entry that cannot be read at all, before any of its bytes are
+// looked at.
+void CheckSupported(const ZipEntry& entry) {
   if (entry.encryption == EntryEncryption::Aes)
-    return ZipResult::Failure(ZipStatus::UnsupportedEncryption,
-                              Quoted(name) + L" ist mit AES verschlüsselt; das wird nicht unterstützt.");
+    throw ArchiveError(ZipStatus::UnsupportedEncryption, ArchiveMessage(ArchiveText::Aes, {entry.name}));
   if (entry.encryption == EntryEncryption::Strong)
-    return ZipResult::Failure(ZipStatus::UnsupportedEncryption,
-                              Quoted(name) + L" ist mit \u201Estrong encryption\u201C verschlüsselt; das wird nicht unterstützt.");
+    throw ArchiveError(ZipStatus::UnsupportedEncryption, ArchiveMessage(ArchiveText::StrongEncryption, {entry.name}));
   if (entry.method != kMethodStored && entry.method != kMethodDeflated)
-    return ZipResult::Failure(ZipStatus::UnsupportedMethod,
-                              L"Die Kompressionsmethode " + std::to_wstring(entry.method) + L" von " + Quoted(name) +
-                                  L" wird nicht unterstützt.");
-  return ZipResult::Success();
+    throw ArchiveError(ZipStatus::UnsupportedMethod,
+                       ArchiveMessage(ArchiveText::Method, {std::to_wstring(entry.method), entry.name}));
 }
 
 // Finds the entry's data through its local header and checks the password against the
 // encryption header: Input then spans the data after that header, Decryptor continues there.
-ZipResult OpenEntryData(ByteSource& source, const ZipEntry& entry, const std::string& password,
-                        std::optional<EntryInput>& input, std::unique_ptr<ZipDecryptor>& decryptor) {
+void OpenEntryData(ByteSource& source, const ZipEntry& entry, const std::string& password,
+                   std::optional<EntryInput>& input, std::unique_ptr<ZipDecryptor>& decryptor) {
   const std::wstring& name = entry.name;
+  const auto damaged = [&] {
+    return ArchiveError(ZipStatus::Damaged, ArchiveMessage(ArchiveText::EntryHeaderMissing, {source.Name(), name}));
+  };
   // The local header only tells where the data starts; sizes and CRC come from the directory.
   uint8_t local[kLocalHeaderSize];
-  const std::wstring damaged = L"Das Archiv " + Quoted(source.Name()) + L" ist beschädigt: der Kopf von " +
-                               Quoted(name) + L" fehlt.";
-  size_t got;
-  try {
-    got = source.ReadAt(entry.localHeaderOffset, local, sizeof local);
-  } catch (const ArchiveIoError& e) {
-    return ZipResult::Failure(ZipStatus::ReadError, L"Lesefehler bei " + Quoted(name) + L": " + e.message());
-  }
-  if (got != sizeof local || Get32(local) != kLocalHeader) return ZipResult::Failure(ZipStatus::Damaged, damaged);
+  const size_t got = ReadFor(name, source, entry.localHeaderOffset, local, sizeof local);
+  if (got != sizeof local || Get32(local) != kLocalHeader) throw damaged();
   const uint16_t localFlags = Get16(local + 6), localTime = Get16(local + 10);
   const uint64_t dataStart = entry.localHeaderOffset + kLocalHeaderSize + Get16(local + 26) + Get16(local + 28);
   if (dataStart > source.Size() || entry.compressedSize > source.Size() - dataStart)
-    return ZipResult::Failure(ZipStatus::Truncated, L"Das Archiv " + Quoted(source.Name()) +
-                                                        L" ist abgeschnitten: die Daten von " + Quoted(name) + L" fehlen.");
+    throw ArchiveError(ZipStatus::Truncated, ArchiveMessage(ArchiveText::EntryDataMissing, {source.Name(), name}));
 
   input.emplace(source, dataStart, entry.compressedSize, name);
-  if (entry.encryption != EntryEncryption::Traditional) return ZipResult::Success();
-  if (entry.compressedSize < ZipDecryptor::kHeaderSize) return ZipResult::Failure(ZipStatus::Damaged, damaged);
+  if (entry.encryption != EntryEncryption::Traditional) return;
+  if (entry.compressedSize < ZipDecryptor::kHeaderSize) throw damaged();
   uint8_t header[ZipDecryptor::kHeaderSize];
-  try {
-    input->Read(header, sizeof header);
-  } catch (const Failure& f) {
-    return ZipResult::Failure(f.status, f.message);
-  }
+  input->Read(header, sizeof header);
   decryptor.reset(new ZipDecryptor(password));
   // With a data descriptor the writer did not know the CRC yet and used the time instead.
   const uint8_t expected = (localFlags & kFlagDataDescriptor) ? uint8_t(localTime >> 8) : uint8_t(entry.crc >> 24);
   if (decryptor->DecryptHeader(header) != expected)
-    return ZipResult::Failure(ZipStatus::WrongPassword, L"Falsches Passwort für " + Quoted(name) + L".");
-  return ZipResult::Success();
+    throw ArchiveError(ZipStatus::WrongPassword, ArchiveMessage(ArchiveText::WrongPassword, {name}));
 }
 
 }  // namespace
@@ -186,7 +166,7 @@ class EntryReader::Prefetch {
   struct Job {
     size_t index = 0;
     std::deque<std::pair<size_t, size_t>> blocks;  // buffer, length
-    std::optional<ZipResult> failure;
+    std::optional<ArchiveError> failure;
     uint64_t dataLength = 0;  // after the encryption header
     bool opened = false, done = false, cancelled = false;
     size_t holding = SIZE_MAX;  // the buffer the caller works on
@@ -239,16 +219,14 @@ class EntryReader::Prefetch {
     return current_;
   }
 
-  // Waits until the worker has found the entry's data and checked the password.
-  ZipResult Opened(Job& job, uint64_t& dataLength) {
+  // Waits until the worker has found the entry's data and checked the password; the data's
+  // length. Throws the job's failure.
+  uint64_t Opened(Job& job) {
     std::unique_lock<SyncMutex> lock(mutex_);
     changed_.wait(lock, [&] { return job.opened || job.done; });
-    if (job.opened) {
-      dataLength = job.dataLength;
-      return ZipResult::Success();
-    }
-    if (job.failure) return *job.failure;
-    return ZipResult::Failure(ZipStatus::ReadError, L"Das Lesen des Archivs wurde abgebrochen.");
+    if (job.opened) return job.dataLength;
+    if (job.failure) throw *job.failure;
+    throw ArchiveError(ZipStatus::ReadError, ArchiveMessage(ArchiveText::ReadStopped));
   }
 
   // The job's next block in order; a read failure is thrown once the blocks before it are taken.
@@ -262,7 +240,7 @@ class EntryReader::Prefetch {
       job.holding = buffer;
       return {buffers_[buffer].data(), length};
     }
-    if (job.failure) throw Failure{job.failure->status, job.failure->message};
+    if (job.failure) throw *job.failure;
     return {};
   }
 
@@ -314,7 +292,7 @@ class EntryReader::Prefetch {
     std::unique_ptr<ZipDecryptor> decryptor;
     size_t buffer = SIZE_MAX;  // taken for this round
     size_t length = 0;
-    std::optional<ZipResult> failure;
+    std::optional<ArchiveError> failure;
   };
   static constexpr size_t kLanes = 3;
   using Lanes = std::vector<std::unique_ptr<Lane>>;
@@ -362,23 +340,27 @@ class EntryReader::Prefetch {
       }
       if (firstNew < lanes.size()) {
         lock.unlock();
-        std::vector<ZipResult> opened;
         for (size_t i = firstNew; i < lanes.size(); ++i) {
-          const ZipEntry& entry = entries_[lanes[i]->job->index];
-          opened.push_back(UnsupportedReason(entry).ok()
-                               ? OpenEntryData(source_, entry, password_, lanes[i]->input, lanes[i]->decryptor)
-                               : ZipResult::Failure(ZipStatus::Unsupported, L""));
+          Lane& lane = *lanes[i];
+          const ZipEntry& entry = entries_[lane.job->index];
+          try {
+            CheckSupported(entry);
+            OpenEntryData(source_, entry, password_, lane.input, lane.decryptor);
+          } catch (const ArchiveError& e) {
+            lane.failure = e;
+          }
         }
         lock.lock();
         for (size_t i = firstNew; i < lanes.size(); ++i) {
-          Job& job = *lanes[i]->job;
-          const ZipResult& result = opened[i - firstNew];
-          if (result.ok()) {
-            job.dataLength = lanes[i]->input->Remaining();
-            job.opened = true;
-          } else {
-            job.failure = result;
+          Lane& lane = *lanes[i];
+          Job& job = *lane.job;
+          if (lane.failure) {
+            job.failure = std::move(lane.failure);
+            lane.failure.reset();
             job.done = true;
+          } else {
+            job.dataLength = lane.input->Remaining();
+            job.opened = true;
           }
         }
         changed_.notify_all();
@@ -408,8 +390,8 @@ class EntryReader::Prefetch {
         if (lane.buffer == SIZE_MAX) continue;
         try {
           lane.length = lane.input->Read(buffers_[lane.buffer].data(), kBlockSize);
-        } catch (const Failure& f) {
-          lane.failure = ZipResult::Failure(f.status, f.message);
+        } catch (const ArchiveError& e) {
+          lane.failure = e;
           continue;
         }
         if (!lane.decryptor) continue;
@@ -462,21 +444,11 @@ void EntryReader::Stop() {
   sizedEntries_ = nullptr;
 }
 
-ZipResult EntryReader::Read(ByteSource& source, const std::vector<ZipEntry>& entries, size_t index,
-                            const std::string& password, DataSink& sink) {
-  try {
-    return ReadData(source, entries, index, password, sink);
-  } catch (const Failure& f) {
-    return ZipResult::Failure(f.status, f.message);
-  }
-}
-
-ZipResult EntryReader::ReadData(ByteSource& source, const std::vector<ZipEntry>& entries, size_t index,
-                                const std::string& password, DataSink& sink) {
+void EntryReader::Read(ByteSource& source, const std::vector<ZipEntry>& entries, size_t index,
+                       const std::string& password, DataSink& sink) {
   const ZipEntry& entry = entries[index];
   const std::wstring& name = entry.name;
-  const ZipResult unsupported = UnsupportedReason(entry);
-  if (!unsupported.ok()) return unsupported;
+  CheckSupported(entry);
 
   // Reading ahead pays only when there is more than a block to read in all; a small archive
   // (and every fuzzing input) is read on this thread alone.
@@ -500,14 +472,16 @@ ZipResult EntryReader::ReadData(ByteSource& source, const std::vector<ZipEntry>&
   std::optional<EntryInput> input;
   std::unique_ptr<ZipDecryptor> decryptor;
   uint64_t dataLength = 0;
-  const ZipResult opened = job ? prefetch_->Opened(*job, dataLength)
-                               : OpenEntryData(source, entry, password, input, decryptor);
-  if (!opened.ok()) return opened;
-  if (!job) dataLength = input->Remaining();
+  if (job) {
+    dataLength = prefetch_->Opened(*job);
+  } else {
+    OpenEntryData(source, entry, password, input, decryptor);
+    dataLength = input->Remaining();
+  }
   const bool encrypted = entry.encryption == EntryEncryption::Traditional;
 
   CheckedOutput output(sink, entry);
-  if (entry.method == kMethodStored && dataLength != entry.uncompressedSize) throw output.SizeFailure(dataLength);
+  if (entry.method == kMethodStored && dataLength != entry.uncompressedSize) throw output.SizeError(dataLength);
   const auto next = [&]() -> Block {
     if (job) return prefetch_->Next(*job);
     if (input->Remaining() == 0) return {};
@@ -519,15 +493,16 @@ ZipResult EntryReader::ReadData(ByteSource& source, const std::vector<ZipEntry>&
   if (entry.method == kMethodStored) {
     for (Block block = next(); block.size > 0; block = next()) output.Write(block.data, block.size);
     output.Finish(encrypted);
-    return ZipResult::Success();
+    return;
   }
 
   z_stream& z = inflater_->z;
-  if (!inflater_->Reset()) throw Failure{ZipStatus::DataError, L"Zu wenig Speicher zum Entpacken von " + Quoted(name) + L"."};
+  if (!inflater_->Reset()) throw ArchiveError(ZipStatus::DataError, ArchiveMessage(ArchiveText::NoMemory, {name}));
   z.avail_in = 0;
-  const std::wstring dataError = L"Die Daten von " + Quoted(name) +
-                                 (encrypted ? L" lassen sich nicht entpacken: falsches Passwort oder beschädigte Daten."
-                                            : L" sind beschädigt und lassen sich nicht entpacken.");
+  const auto dataError = [&] {
+    return ArchiveError(ZipStatus::DataError,
+                        ArchiveMessage(encrypted ? ArchiveText::DataDamagedEncrypted : ArchiveText::DataDamaged, {name}));
+  };
   bool inputLeft = true;
   for (;;) {
     if (z.avail_in == 0 && inputLeft) {
@@ -541,10 +516,8 @@ ZipResult EntryReader::ReadData(ByteSource& source, const std::vector<ZipEntry>&
     const int rc = inflate(&z, Z_NO_FLUSH);
     output.Write(out_.data(), out_.size() - z.avail_out);
     if (rc == Z_STREAM_END) break;
-    if (rc == Z_BUF_ERROR && z.avail_in == 0 && !inputLeft)
-      throw Failure{ZipStatus::DataError, dataError};  // the stream ends before its last block
-    if (rc != Z_OK && rc != Z_BUF_ERROR) throw Failure{ZipStatus::DataError, dataError};
+    if (rc == Z_BUF_ERROR && z.avail_in == 0 && !inputLeft) throw dataError();  // the stream ends before its last block
+    if (rc != Z_OK && rc != Z_BUF_ERROR) throw dataError();
   }
   output.Finish(encrypted);
-  return ZipResult::Success();
 }

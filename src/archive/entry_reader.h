@@ -11,9 +11,8 @@
 
 #include "byte_source.h"
 #include "zip_entry.h"
-#include "zip_result.h"
 
-// Receives an entry's data in order. Throws ArchiveIoError when it cannot take it.
+// Receives an entry's data in order. Throws ArchiveError (WriteError) when it cannot take it.
 class DataSink {
  public:
   virtual ~DataSink() = default;
@@ -29,21 +28,18 @@ class EntryReader {
   EntryReader(const EntryReader&) = delete;
   EntryReader& operator=(const EntryReader&) = delete;
 
-  // Writes the data of Entries[Index] to Sink. On failure the result names the entry and the
-  // cause; Sink may then hold a part of the data, which the caller discards. Never throws for bad
-  // archive bytes; a sink that throws ArchiveIoError gives WriteError. The entries after it are
-  // read ahead on worker threads, so Source must serialise its reads, and Source and Entries must
-  // stay as they are until Stop.
-  ZipResult Read(ByteSource& source, const std::vector<ZipEntry>& entries, size_t index, const std::string& password,
-                 DataSink& sink);
+  // Writes the data of Entries[Index] to Sink. Throws ArchiveError naming the entry and the cause
+  // (what the sink throws passes unchanged); Sink may then hold a part of the data, which the
+  // caller discards. The entries after it are read ahead on worker threads, so Source must
+  // serialise its reads, and Source and Entries must stay as they are until Stop.
+  void Read(ByteSource& source, const std::vector<ZipEntry>& entries, size_t index, const std::string& password,
+            DataSink& sink);
   // Ends the reading ahead; call before Source or Entries change or go.
   void Stop();
 
  private:
   struct Inflater;
   class Prefetch;
-  ZipResult ReadData(ByteSource& source, const std::vector<ZipEntry>& entries, size_t index,
-                     const std::string& password, DataSink& sink);
   std::vector<uint8_t> in_, out_;
   std::unique_ptr<Inflater> inflater_;
   std::unique_ptr<Prefetch> prefetch_;  // started with the first entry read

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cwchar>
 #include <vector>
 
+#include "archive_texts.h"
 #include "win32_files.h"
-#include "zip_directory.h"
-
 
 namespace {
 
@@ -37,7 +37,7 @@ class Win32PendingFile : public PendingFile {
       // A file that is there already is never written through: it may be a link to elsewhere.
       handle_ = CreateFileW(target_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-      if (handle_ == INVALID_HANDLE_VALUE) Fail(L"lässt sich nicht anlegen", GetLastError());
+      if (handle_ == INVALID_HANDLE_VALUE) Fail(ArchiveText::FileCannotCreate, GetLastError());
       temp_ = target_;
       inPlace_ = true;
       return;
@@ -45,7 +45,7 @@ class Win32PendingFile : public PendingFile {
     static unsigned counter = 0;
     for (int attempt = 0;; ++attempt) {
       wchar_t unique[40];
-      wsprintfW(unique, L".zv%lx-%x.part", GetCurrentProcessId(), ++counter);
+      std::swprintf(unique, 40, L".zv%lx-%x.part", GetCurrentProcessId(), ++counter);
       temp_ = dir + unique;
       // DELETE: the finished file is renamed through this handle, without opening it again.
       handle_ = CreateFileW(temp_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
@@ -54,7 +54,7 @@ class Win32PendingFile : public PendingFile {
       const DWORD error = GetLastError();
       if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt > 100) {
         temp_.clear();
-        Fail(L"lässt sich nicht anlegen", error);
+        Fail(ArchiveText::FileCannotCreate, error);
       }
     }
   }
@@ -64,8 +64,8 @@ class Win32PendingFile : public PendingFile {
     while (length > 0) {
       const DWORD want = DWORD(std::min<size_t>(length, 1u << 30));
       DWORD written = 0;
-      if (!WriteFile(handle_, data, want, &written, nullptr)) Fail(L"lässt sich nicht schreiben", GetLastError());
-      if (written == 0) Fail(L"lässt sich nicht schreiben", ERROR_DISK_FULL);
+      if (!WriteFile(handle_, data, want, &written, nullptr)) Fail(ArchiveText::FileCannotWrite, GetLastError());
+      if (written == 0) Fail(ArchiveText::FileCannotWrite, ERROR_DISK_FULL);
       data += written;
       length -= written;
     }
@@ -77,7 +77,7 @@ class Win32PendingFile : public PendingFile {
     if (inPlace_) {
       const BOOL closed = CloseHandle(handle_);
       handle_ = INVALID_HANDLE_VALUE;
-      if (!closed) Fail(L"lässt sich nicht schreiben", GetLastError());
+      if (!closed) Fail(ArchiveText::FileCannotWrite, GetLastError());
       temp_.clear();
       return;
     }
@@ -85,7 +85,7 @@ class Win32PendingFile : public PendingFile {
     if (renamed) temp_.clear();  // in place under its own name: nothing temporary left to remove
     const BOOL closed = CloseHandle(handle_);
     handle_ = INVALID_HANDLE_VALUE;
-    if (!closed) Fail(L"lässt sich nicht schreiben", GetLastError());
+    if (!closed) Fail(ArchiveText::FileCannotWrite, GetLastError());
     if (renamed) return;
     if (MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
       temp_.clear();
@@ -104,7 +104,7 @@ class Win32PendingFile : public PendingFile {
       error = GetLastError();
       SetFileAttributesW(target_.c_str(), attributes);
     }
-    Fail(L"lässt sich nicht ersetzen", error);
+    Fail(ArchiveText::FileCannotReplace, error);
   }
 
   const std::wstring& TargetPath() const override { return target_; }
@@ -123,10 +123,10 @@ class Win32PendingFile : public PendingFile {
     info->FileName[target_.size()] = L'\0';
     return SetFileInformationByHandle(handle_, FileRenameInfo, info, DWORD(bytes)) != FALSE;
   }
-  [[noreturn]] void Fail(const wchar_t* what, DWORD error) {
-    const std::wstring text = L"Die Datei " + Quoted(target_) + L" " + what + L": " + Win32ErrorText(error);
+  [[noreturn]] void Fail(ArchiveText what, DWORD error) {
+    const std::wstring text = ArchiveMessage(what, {target_, Win32ErrorText(error)});
     Discard();
-    throw ArchiveIoError(text);
+    throw ArchiveError(ZipStatus::WriteError, text);
   }
   void Discard() {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
@@ -154,13 +154,4 @@ class Win32Files : public ArchiveFiles {
 ArchiveFiles& Win32ArchiveFiles() {
   static Win32Files files;
   return files;
-}
-
-void ShowArchiveError(HWND owner, const std::wstring& caption, const ZipResult& result) {
-  if (result.ok()) return;
-  MessageBoxW(owner, result.message.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
-}
-
-std::function<void(const ZipResult&)> ArchiveErrorBox(HWND owner, std::wstring caption) {
-  return [owner, caption](const ZipResult& result) { ShowArchiveError(owner, caption, result); };
 }

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "archive_texts.h"
 #include "win32_files.h"
-#include "zip_directory.h"
 
 std::wstring Win32ErrorText(DWORD error) {
   wchar_t* text = nullptr;
@@ -26,13 +26,13 @@ class Win32Source : public ByteSource {
     handle_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE)
-      throw ArchiveIoError(L"Das Archiv " + Quoted(path) + L" lässt sich nicht öffnen: " +
-                           Win32ErrorText(GetLastError()));
+      throw ArchiveError(ZipStatus::OpenFailed,
+                         ArchiveMessage(ArchiveText::CannotOpen, {path, Win32ErrorText(GetLastError())}));
     LARGE_INTEGER size;
     if (!GetFileSizeEx(handle_, &size)) {
       const DWORD error = GetLastError();
       CloseHandle(handle_);
-      throw ArchiveIoError(L"Das Archiv " + Quoted(path) + L" lässt sich nicht lesen: " + Win32ErrorText(error));
+      throw ArchiveError(ZipStatus::OpenFailed, ArchiveMessage(ArchiveText::CannotRead, {path, Win32ErrorText(error)}));
     }
     size_ = uint64_t(size.QuadPart);
   }
@@ -49,7 +49,7 @@ class Win32Source : public ByteSource {
       if (offset > uint64_t(INT64_MAX) || !SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN)) {
         const DWORD error = offset > uint64_t(INT64_MAX) ? DWORD(ERROR_NEGATIVE_SEEK) : GetLastError();
         position_ = UINT64_MAX;
-        throw ArchiveIoError(L"Lesefehler im Archiv " + Quoted(name_) + L": " + Win32ErrorText(error));
+        throw ReadFailed(error);
       }
       position_ = offset;
     }
@@ -61,7 +61,7 @@ class Win32Source : public ByteSource {
         const DWORD error = GetLastError();
         position_ = UINT64_MAX;  // unknown after a failed read
         if (error == ERROR_HANDLE_EOF) break;
-        throw ArchiveIoError(L"Lesefehler im Archiv " + Quoted(name_) + L": " + Win32ErrorText(error));
+        throw ReadFailed(error);
       }
       if (got == 0) break;
       done += got;
@@ -71,6 +71,10 @@ class Win32Source : public ByteSource {
   }
 
  private:
+  ArchiveError ReadFailed(DWORD error) const {
+    return ArchiveError(ZipStatus::ReadError, ArchiveMessage(ArchiveText::ReadFailed, {name_, Win32ErrorText(error)}));
+  }
+
   std::wstring name_;
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   uint64_t size_ = 0;
