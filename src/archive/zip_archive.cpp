@@ -66,7 +66,7 @@ void ZipArchive::Hold(std::unique_ptr<ByteSource> source) {
 }
 
 void ZipArchive::Close() {
-  reader_.Stop();
+  reader_.reset();  // its workers end before the source and the entries go
   entries_.clear();
   entries_.shrink_to_fit();
   source_.reset();
@@ -83,10 +83,18 @@ void ZipArchive::CheckIndex(size_t index) const {
     throw ArchiveError(ZipStatus::BadIndex, ArchiveMessage(ArchiveText::NoSuchEntry, {std::to_wstring(index)}));
 }
 
+EntryReader& ZipArchive::Reader(const std::string& password) {
+  if (!reader_ || reader_->Password() != password) {
+    reader_.reset();  // the old reader's workers end before the new one's start
+    reader_ = std::make_unique<EntryReader>(*source_, entries_, password, scratch_);
+  }
+  return *reader_;
+}
+
 ZipResult ZipArchive::ExtractTo(size_t index, const std::string& password, DataSink& sink) {
   return Attempt([&] {
     CheckIndex(index);
-    reader_.Read(*source_, entries_, index, password, sink);
+    Reader(password).Read(index, sink);
   });
 }
 
@@ -101,7 +109,7 @@ ZipResult ZipArchive::Extract(size_t index, const std::wstring& folder, const st
     if (entry.IsDirectory()) return;
     const std::unique_ptr<PendingFile> file = files_.CreatePending(folder, EntryFileName(entry.name), placement);
     PendingSink sink(*file);
-    reader_.Read(*source_, entries_, index, password, sink);
+    Reader(password).Read(index, sink);
     file->Commit(entry.time);
   });
 }

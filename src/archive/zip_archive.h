@@ -58,9 +58,11 @@ class ZipArchive {
   // Throw ArchiveError, which the public methods turn into their result.
   void Hold(std::unique_ptr<ByteSource> source);
   void CheckIndex(size_t index) const;
+  EntryReader& Reader(const std::string& password);
 
   ArchiveFiles& files_;
   std::unique_ptr<ByteSource> source_;
   std::vector<ZipEntry> entries_;
-  EntryReader reader_;
+  ReaderScratch scratch_;
+  std::unique_ptr<EntryReader> reader_;  // for this source, these entries and the password last used
 };
