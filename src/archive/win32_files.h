@@ -13,6 +13,3 @@ ArchiveFiles& Win32ArchiveFiles();
 
 // Opens Path for positioned reads of whole blocks. Throws ArchiveError (OpenFailed).
 std::unique_ptr<ByteSource> OpenWin32Source(const std::wstring& path);
-
-// The system's text for a Win32 error code, with the code itself ("... (Fehler 112)").
-std::wstring Win32ErrorText(DWORD error);

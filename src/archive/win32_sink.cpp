@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "archive_texts.h"
+#include "syserror.h"
 #include "win32_files.h"
+#include "winhandles.h"
 
 namespace {
 
@@ -35,9 +37,9 @@ class Win32PendingFile : public PendingFile {
     target_ = dir + name;
     if (placement == Placement::InPlace) {
       // A file that is there already is never written through: it may be a link to elsewhere.
-      handle_ = CreateFileW(target_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-      if (handle_ == INVALID_HANDLE_VALUE) Fail(ArchiveText::FileCannotCreate, GetLastError());
+      handle_.reset(CreateFileW(target_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+      if (!handle_) Fail(ArchiveText::FileCannotCreate, GetLastError());
       temp_ = target_;
       inPlace_ = true;
       return;
@@ -48,9 +50,9 @@ class Win32PendingFile : public PendingFile {
       std::swprintf(unique, 40, L".zv%lx-%x.part", GetCurrentProcessId(), ++counter);
       temp_ = dir + unique;
       // DELETE: the finished file is renamed through this handle, without opening it again.
-      handle_ = CreateFileW(temp_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-      if (handle_ != INVALID_HANDLE_VALUE) break;
+      handle_.reset(CreateFileW(temp_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+      if (handle_) break;
       const DWORD error = GetLastError();
       if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt > 100) {
         temp_.clear();
@@ -64,7 +66,7 @@ class Win32PendingFile : public PendingFile {
     while (length > 0) {
       const DWORD want = DWORD(std::min<size_t>(length, 1u << 30));
       DWORD written = 0;
-      if (!WriteFile(handle_, data, want, &written, nullptr)) Fail(ArchiveText::FileCannotWrite, GetLastError());
+      if (!WriteFile(handle_.get(), data, want, &written, nullptr)) Fail(ArchiveText::FileCannotWrite, GetLastError());
       if (written == 0) Fail(ArchiveText::FileCannotWrite, ERROR_DISK_FULL);
       data += written;
       length -= written;
@@ -73,19 +75,15 @@ class Win32PendingFile : public PendingFile {
 
   void Commit(const EntryTime& time) override {
     FILETIME modified;
-    if (ToFileTime(time, modified)) SetFileTime(handle_, nullptr, nullptr, &modified);
+    if (ToFileTime(time, modified)) SetFileTime(handle_.get(), nullptr, nullptr, &modified);
     if (inPlace_) {
-      const BOOL closed = CloseHandle(handle_);
-      handle_ = INVALID_HANDLE_VALUE;
-      if (!closed) Fail(ArchiveText::FileCannotWrite, GetLastError());
+      if (!handle_.reset()) Fail(ArchiveText::FileCannotWrite, GetLastError());
       temp_.clear();
       return;
     }
     const bool renamed = RenameOpenFile();
     if (renamed) temp_.clear();  // in place under its own name: nothing temporary left to remove
-    const BOOL closed = CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-    if (!closed) Fail(ArchiveText::FileCannotWrite, GetLastError());
+    if (!handle_.reset()) Fail(ArchiveText::FileCannotWrite, GetLastError());
     if (renamed) return;
     if (MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
       temp_.clear();
@@ -121,22 +119,21 @@ class Win32PendingFile : public PendingFile {
     info->FileNameLength = DWORD(target_.size() * sizeof(wchar_t));
     std::copy(target_.begin(), target_.end(), info->FileName);
     info->FileName[target_.size()] = L'\0';
-    return SetFileInformationByHandle(handle_, FileRenameInfo, info, DWORD(bytes)) != FALSE;
+    return SetFileInformationByHandle(handle_.get(), FileRenameInfo, info, DWORD(bytes)) != FALSE;
   }
   [[noreturn]] void Fail(ArchiveText what, DWORD error) {
-    const std::wstring text = ArchiveMessage(what, {target_, Win32ErrorText(error)});
+    const std::wstring text = ArchiveMessage(what, {target_, SystemErrorText(error)});
     Discard();
     throw ArchiveError(ZipStatus::WriteError, text);
   }
   void Discard() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
+    handle_.reset();
     if (!temp_.empty()) DeleteFileW(temp_.c_str());
     temp_.clear();
   }
 
   std::wstring target_, temp_;  // in place, Temp is the target itself until it is complete
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  KernelHandle handle_;
   bool inPlace_ = false;
 };
 

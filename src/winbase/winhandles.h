@@ -1,79 +1,132 @@
-// Owners for the Win32 handles our layers hold: each closes its handle when it goes out of scope.
+// Owners for the Win32 handles of every layer: each closes what it holds when it goes out of
+// scope, and all have the same methods: get, put (for an output parameter; closes what was held
+// first), reset, release, and a test for a usable handle.
 #pragma once
 #include <windows.h>
 
 #include <utility>
 
-// A registry key; never one of the predefined roots.
-class RegKey {
+// A handle that one function closes; Traits names the handle type, which values are usable and
+// the function.
+template <class Traits>
+class ScopedHandle {
  public:
-  RegKey() = default;
-  RegKey(const RegKey&) = delete;
-  RegKey& operator=(const RegKey&) = delete;
-  ~RegKey() { reset(); }
-  HKEY get() const { return key_; }
-  // For the output parameter of RegOpenKeyExW and friends; closes what was held.
-  HKEY* put() {
-    reset();
-    return &key_;
-  }
-  void reset() {
-    if (key_) RegCloseKey(key_);
-    key_ = nullptr;
-  }
+  using Handle = typename Traits::Handle;
 
- private:
-  HKEY key_ = nullptr;
-};
-
-// A kernel object handle (file, token).
-class KernelHandle {
- public:
-  KernelHandle() = default;
-  explicit KernelHandle(HANDLE handle) : handle_(handle) {}
-  KernelHandle(KernelHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  KernelHandle& operator=(KernelHandle&& other) noexcept {
-    if (this != &other) {
-      reset();
-      handle_ = std::exchange(other.handle_, nullptr);
-    }
+  ScopedHandle() = default;
+  explicit ScopedHandle(Handle handle) : handle_(handle) {}
+  ScopedHandle(ScopedHandle&& other) noexcept : handle_(other.release()) {}
+  ScopedHandle& operator=(ScopedHandle&& other) noexcept {
+    if (this != &other) reset(other.release());
     return *this;
   }
-  ~KernelHandle() { reset(); }
-  HANDLE get() const { return handle_; }
-  HANDLE* put() {
+  ScopedHandle(const ScopedHandle&) = delete;
+  ScopedHandle& operator=(const ScopedHandle&) = delete;
+  ~ScopedHandle() { reset(); }
+
+  Handle get() const { return handle_; }
+  bool valid() const { return Traits::Valid(handle_); }
+  explicit operator bool() const { return valid(); }
+  Handle* put() {
     reset();
     return &handle_;
   }
-  bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
-  // Closes now; false when the system reports an error (for files: data not written).
-  bool reset() {
-    const bool ok = !valid() || CloseHandle(handle_);
-    handle_ = nullptr;
+  Handle release() { return std::exchange(handle_, Handle()); }
+  // Closes what is held now and takes Handle; false when the system reports an error on closing
+  // (for a file: its data may not be written).
+  bool reset(Handle handle = Handle()) {
+    const bool ok = !valid() || Traits::Close(handle_);
+    handle_ = handle;
     return ok;
   }
 
  private:
-  HANDLE handle_ = nullptr;
+  Handle handle_ = Handle();
 };
+
+namespace handle_traits {
+
+// Kernel objects say "none" in two ways: CreateFileW and FindFirstFileW with
+// INVALID_HANDLE_VALUE, most others with null.
+inline bool Usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
+struct Kernel {
+  using Handle = HANDLE;
+  static bool Valid(HANDLE handle) { return Usable(handle); }
+  static bool Close(HANDLE handle) { return CloseHandle(handle) != FALSE; }
+};
+struct Find {
+  using Handle = HANDLE;
+  static bool Valid(HANDLE handle) { return Usable(handle); }
+  static bool Close(HANDLE handle) { return FindClose(handle) != FALSE; }
+};
+struct Registry {  // never one of the predefined roots
+  using Handle = HKEY;
+  static bool Valid(HKEY key) { return key != nullptr; }
+  static bool Close(HKEY key) { return RegCloseKey(key) == ERROR_SUCCESS; }
+};
+struct Module {
+  using Handle = HMODULE;
+  static bool Valid(HMODULE module) { return module != nullptr; }
+  static bool Close(HMODULE module) { return FreeLibrary(module) != FALSE; }
+};
+struct Local {
+  using Handle = HLOCAL;
+  static bool Valid(HLOCAL memory) { return memory != nullptr; }
+  static bool Close(HLOCAL memory) { return LocalFree(memory) == nullptr; }
+};
+template <class T>
+struct GdiObject {
+  using Handle = T;
+  static bool Valid(T object) { return object != nullptr; }
+  static bool Close(T object) { return DeleteObject(object) != FALSE; }
+};
+struct Icon {
+  using Handle = HICON;
+  static bool Valid(HICON icon) { return icon != nullptr; }
+  static bool Close(HICON icon) { return DestroyIcon(icon) != FALSE; }
+};
+
+}  // namespace handle_traits
+
+using KernelHandle = ScopedHandle<handle_traits::Kernel>;  // file, token, process, thread
+using FindHandle = ScopedHandle<handle_traits::Find>;      // FindFirstFileW
+using RegKey = ScopedHandle<handle_traits::Registry>;
+using UniqueModule = ScopedHandle<handle_traits::Module>;  // LoadLibrary
+using LocalMemory = ScopedHandle<handle_traits::Local>;    // what the system hands over for LocalFree
+using UniqueFont = ScopedHandle<handle_traits::GdiObject<HFONT>>;
+using UniqueBrush = ScopedHandle<handle_traits::GdiObject<HBRUSH>>;
+using UniqueBitmap = ScopedHandle<handle_traits::GdiObject<HBITMAP>>;
+using UniqueIcon = ScopedHandle<handle_traits::Icon>;
 
 // A COM interface pointer.
 template <class T>
 class ComRef {
  public:
   ComRef() = default;
+  ComRef(ComRef&& other) noexcept : ptr_(other.release()) {}
+  ComRef& operator=(ComRef&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+  }
   ComRef(const ComRef&) = delete;
   ComRef& operator=(const ComRef&) = delete;
   ~ComRef() { reset(); }
+
   T* get() const { return ptr_; }
   T* operator->() const { return ptr_; }
-  void** put() {
+  bool valid() const { return ptr_ != nullptr; }
+  explicit operator bool() const { return valid(); }
+  T** put() {
     reset();
-    return reinterpret_cast<void**>(&ptr_);
+    return &ptr_;
   }
-  void reset() {
+  // For CoCreateInstance and QueryInterface.
+  void** put_void() { return reinterpret_cast<void**>(put()); }
+  T* release() { return std::exchange(ptr_, nullptr); }
+  void reset(T* ptr = nullptr) {
     if (ptr_) ptr_->Release();
-    ptr_ = nullptr;
+    ptr_ = ptr;
   }
 
  private:

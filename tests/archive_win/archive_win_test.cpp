@@ -236,7 +236,7 @@ TEST(ArchiveWin, MissingArchiveAndMissingFolderGiveSystemText) {
   ZipResult r = show(zip.Open(tmp / L"nicht-da.zip"));
   EXPECT_EQ(r.status, ZipStatus::OpenFailed);
   EXPECT_NE(r.message.find(L"nicht-da.zip"), std::wstring::npos);
-  EXPECT_NE(r.message.find(L"(Fehler 2)"), std::wstring::npos) << Narrow(r.message);
+  EXPECT_NE(r.message.find(L"(2)"), std::wstring::npos) << Narrow(r.message);
   EXPECT_EQ(zip.Count(), 0u);
 
   WriteArchive(tmp / L"a.zip", BuildZip({BuildEntry("a.txt", "x")}));
@@ -244,7 +244,7 @@ TEST(ArchiveWin, MissingArchiveAndMissingFolderGiveSystemText) {
   r = show(zip.Extract(0, tmp / L"fehlt", ""));
   EXPECT_EQ(r.status, ZipStatus::WriteError);
   EXPECT_NE(r.message.find(L"fehlt\\a.txt"), std::wstring::npos) << Narrow(r.message);
-  EXPECT_NE(r.message.find(L"(Fehler 3)"), std::wstring::npos) << Narrow(r.message);
+  EXPECT_NE(r.message.find(L"(3)"), std::wstring::npos) << Narrow(r.message);
   EXPECT_EQ(shown.size(), 2u);
 }
 
