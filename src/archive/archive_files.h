@@ -29,10 +29,10 @@ enum class Placement {
 class PendingFile {
  public:
   virtual ~PendingFile() = default;
-  // Appends bytes. Throws ArchiveIoError (with the system's text, e.g. a full disk).
+  // Appends bytes. Throws ArchiveError (WriteError, with the system's text, e.g. a full disk).
   virtual void Write(const uint8_t* data, size_t length) = 0;
   // Sets the modification time, closes the file and renames it over the target, replacing a file
-  // that is there. Throws ArchiveIoError; the temporary file is then removed.
+  // that is there. Throws ArchiveError (WriteError); the temporary file is then removed.
   virtual void Commit(const EntryTime& time) = 0;
   // The target's full path, for messages.
   virtual const std::wstring& TargetPath() const = 0;
@@ -41,10 +41,10 @@ class PendingFile {
 class ArchiveFiles {
  public:
   virtual ~ArchiveFiles() = default;
-  // Opens Path for reading. Throws ArchiveIoError.
+  // Opens Path for reading. Throws ArchiveError (OpenFailed).
   virtual std::unique_ptr<ByteSource> OpenSource(const std::wstring& path) = 0;
   // Starts the file Name (a bare file name) inside Folder (with or without a trailing separator).
-  // Throws ArchiveIoError; for InPlace also when a file of that name is there.
+  // Throws ArchiveError (WriteError); for InPlace also when a file of that name is there.
   virtual std::unique_ptr<PendingFile> CreatePending(const std::wstring& folder, const std::wstring& name,
                                                      Placement placement) = 0;
 };

@@ -5,23 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "textutil.h"
-
-// A failure of the file system below the archive (open, read, write, rename). Its message names
-// the operation, the path and the system's own error text.
-class ArchiveIoError : public std::runtime_error {
- public:
-  explicit ArchiveIoError(std::wstring message)
-      : std::runtime_error(WideToUtf8(message)), message_(std::move(message)) {}
-  const std::wstring& message() const { return message_; }
-
- private:
-  std::wstring message_;
-};
+#include "archive_error.h"
 
 class ByteSource {
  public:
@@ -29,8 +16,8 @@ class ByteSource {
   // Total length in bytes, fixed while the source is open.
   virtual uint64_t Size() const = 0;
   // Copies up to Length bytes from Offset into Buffer and returns how many it copied: fewer than
-  // Length only at the end of the source, 0 at or past it. Throws ArchiveIoError when the system
-  // refuses the read.
+  // Length only at the end of the source, 0 at or past it. Throws ArchiveError (ReadError) when
+  // the system refuses the read.
   virtual size_t ReadAt(uint64_t offset, void* buffer, size_t length) = 0;
   // The path or label used in messages.
   virtual const std::wstring& Name() const = 0;

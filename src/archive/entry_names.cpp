@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "archive_texts.h"
 #include "textutil.h"
 
 namespace {
@@ -71,12 +72,12 @@ std::wstring DecodeEntryName(const std::string& raw, bool utf8Flag, uint8_t made
 }
 
 std::wstring UnsafeNameReason(const std::wstring& name) {
-  if (name.empty()) return L"leerer Name";
-  if (name[0] == L'\\') return L"absoluter Pfad";
+  if (name.empty()) return ArchiveMessage(ArchiveText::UnsafeEmpty);
+  if (name[0] == L'\\') return ArchiveMessage(ArchiveText::UnsafeAbsolute);
   for (wchar_t c : name) {
-    if (c == L':') return L"Laufwerksangabe oder Datenstrom (\":\")";
+    if (c == L':') return ArchiveMessage(ArchiveText::UnsafeDriveOrStream);
     if (c < 0x20 || c == L'<' || c == L'>' || c == L'"' || c == L'|' || c == L'?' || c == L'*')
-      return L"ungültiges Zeichen im Namen";
+      return ArchiveMessage(ArchiveText::UnsafeCharacter);
   }
   size_t start = 0;
   while (start <= name.size()) {
@@ -85,8 +86,8 @@ std::wstring UnsafeNameReason(const std::wstring& name) {
     const std::wstring part = name.substr(start, end - start);
     // Windows drops trailing dots and blanks, so ". ." or "..." could act like "..".
     if (!part.empty() && part != L"." && part.find_first_not_of(L". ") == std::wstring::npos)
-      return L"verlässt den Zielordner (\"..\")";
-    if (!part.empty() && IsReservedDeviceName(part)) return L"Gerätename";
+      return ArchiveMessage(ArchiveText::UnsafeClimbs);
+    if (!part.empty() && IsReservedDeviceName(part)) return ArchiveMessage(ArchiveText::UnsafeDevice);
     start = end + 1;
   }
   return std::wstring();

@@ -1,7 +1,7 @@
-// Streams one entry's data: reads its compressed bytes in fixed-size blocks, decrypts them in
-// place, inflates from that buffer and checks size and CRC. The entries that follow are read and
-// decrypted ahead on worker threads. Memory stays at a fixed pool of blocks and one inflate state
-// however large the entries are.
+// Streams entries' data: takes an entry's compressed bytes block by block, decrypted, inflates
+// them and checks size and CRC. One reader serves one archive and one password; with more than a
+// block to read in all, worker threads read and decrypt the entries ahead (read_ahead.h). Memory
+// stays at a fixed pool of blocks and one inflate state however large the entries are.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -10,43 +10,54 @@
 #include <vector>
 
 #include "byte_source.h"
+#include "entry_data.h"
 #include "zip_entry.h"
-#include "zip_result.h"
 
-// Receives an entry's data in order. Throws ArchiveIoError when it cannot take it.
+// Receives an entry's data in order. Throws ArchiveError (WriteError) when it cannot take it.
 class DataSink {
  public:
   virtual ~DataSink() = default;
   virtual void Write(const uint8_t* data, size_t length) = 0;
 };
 
+// What a reader works in: the inflate state and two blocks, made once by the archive object and
+// lent to each reader it builds.
+class ReaderScratch {
+ public:
+  ReaderScratch();
+  ~ReaderScratch();
+  ReaderScratch(const ReaderScratch&) = delete;
+  ReaderScratch& operator=(const ReaderScratch&) = delete;
+
+ private:
+  friend class EntryReader;
+  struct Inflater;
+  std::unique_ptr<Inflater> inflater_;
+  std::unique_ptr<uint8_t[]> in_, out_;
+};
+
 class EntryReader {
  public:
-  static constexpr size_t kBlockSize = 256 * 1024;
+  static constexpr size_t kBlockSize = kEntryBlockSize;
 
-  EntryReader();
+  // Source and Entries must stay as they are while the reader exists; Source must serialise its
+  // reads, since workers may read ahead from the start. Scratch must outlive the reader.
+  EntryReader(ByteSource& source, const std::vector<ZipEntry>& entries, std::string password,
+              ReaderScratch& scratch);
   ~EntryReader();
   EntryReader(const EntryReader&) = delete;
   EntryReader& operator=(const EntryReader&) = delete;
 
-  // Writes the data of Entries[Index] to Sink. On failure the result names the entry and the
-  // cause; Sink may then hold a part of the data, which the caller discards. Never throws for bad
-  // archive bytes; a sink that throws ArchiveIoError gives WriteError. The entries after it are
-  // read ahead on worker threads, so Source must serialise its reads, and Source and Entries must
-  // stay as they are until Stop.
-  ZipResult Read(ByteSource& source, const std::vector<ZipEntry>& entries, size_t index, const std::string& password,
-                 DataSink& sink);
-  // Ends the reading ahead; call before Source or Entries change or go.
-  void Stop();
+  const std::string& Password() const { return password_; }
+
+  // Writes the data of entry Index to Sink. Throws ArchiveError naming the entry and the cause
+  // (what the sink throws passes unchanged); Sink may then hold a part of the data, which the
+  // caller discards.
+  void Read(size_t index, DataSink& sink);
 
  private:
-  struct Inflater;
-  class Prefetch;
-  ZipResult ReadData(ByteSource& source, const std::vector<ZipEntry>& entries, size_t index,
-                     const std::string& password, DataSink& sink);
-  std::vector<uint8_t> in_, out_;
-  std::unique_ptr<Inflater> inflater_;
-  std::unique_ptr<Prefetch> prefetch_;  // started with the first entry read
-  const std::vector<ZipEntry>* sizedEntries_ = nullptr;  // the list readAhead_ was decided for
-  bool readAhead_ = false;
+  const std::vector<ZipEntry>& entries_;
+  const std::string password_;
+  ReaderScratch& scratch_;
+  std::unique_ptr<BlockSupplier> blocks_;
 };

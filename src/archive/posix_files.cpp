@@ -7,7 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "zip_directory.h"
+#include "archive_texts.h"
 
 namespace {
 
@@ -17,12 +17,12 @@ class PosixSource : public ByteSource {
  public:
   explicit PosixSource(const std::wstring& path) : name_(path) {
     fd_ = open(WideToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) throw ArchiveIoError(L"Das Archiv " + Quoted(path) + L" lässt sich nicht öffnen: " + SystemText(errno));
+    if (fd_ < 0) throw ArchiveError(ZipStatus::OpenFailed, ArchiveMessage(ArchiveText::CannotOpen, {path, SystemText(errno)}));
     struct stat st;
     if (fstat(fd_, &st) != 0) {
       const int error = errno;
       close(fd_);
-      throw ArchiveIoError(L"Das Archiv " + Quoted(path) + L" lässt sich nicht lesen: " + SystemText(error));
+      throw ArchiveError(ZipStatus::OpenFailed, ArchiveMessage(ArchiveText::CannotRead, {path, SystemText(error)}));
     }
     size_ = uint64_t(st.st_size);
   }
@@ -34,7 +34,7 @@ class PosixSource : public ByteSource {
     while (done < length) {
       const ssize_t n = pread(fd_, static_cast<char*>(buffer) + done, length - done, off_t(offset + done));
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw ArchiveIoError(L"Lesefehler im Archiv " + Quoted(name_) + L": " + SystemText(errno));
+      if (n < 0) throw ArchiveError(ZipStatus::ReadError, ArchiveMessage(ArchiveText::ReadFailed, {name_, SystemText(errno)}));
       if (n == 0) break;
       done += size_t(n);
     }
@@ -81,7 +81,7 @@ class PosixPendingFile : public PendingFile {
       if (fd_ < 0) {
         const int error = errno;
         temp_.clear();
-        Fail(L"lässt sich nicht anlegen", error);
+        Fail(ArchiveText::FileCannotCreate, error);
       }
       inPlace_ = true;
       return;
@@ -89,7 +89,7 @@ class PosixPendingFile : public PendingFile {
     std::string pattern = WideToUtf8(folder.empty() ? L"" : (folder.back() == L'/' ? folder : folder + L"/")) +
                           ".zv-part-XXXXXX";
     fd_ = mkstemp(&pattern[0]);
-    if (fd_ < 0) Fail(L"lässt sich nicht anlegen", errno);
+    if (fd_ < 0) Fail(ArchiveText::FileCannotCreate, errno);
     temp_ = pattern;
     fchmod(fd_, 0644);
   }
@@ -99,7 +99,7 @@ class PosixPendingFile : public PendingFile {
     while (length > 0) {
       const ssize_t n = write(fd_, data, length);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) Fail(L"lässt sich nicht schreiben", errno);
+      if (n < 0) Fail(ArchiveText::FileCannotWrite, errno);
       data += n;
       length -= size_t(n);
     }
@@ -113,22 +113,22 @@ class PosixPendingFile : public PendingFile {
     }
     const int rc = close(fd_);
     fd_ = -1;
-    if (rc != 0) Fail(L"lässt sich nicht schreiben", errno);
+    if (rc != 0) Fail(ArchiveText::FileCannotWrite, errno);
     if (inPlace_) {
       temp_.clear();
       return;
     }
-    if (rename(temp_.c_str(), WideToUtf8(target_).c_str()) != 0) Fail(L"lässt sich nicht ersetzen", errno);
+    if (rename(temp_.c_str(), WideToUtf8(target_).c_str()) != 0) Fail(ArchiveText::FileCannotReplace, errno);
     temp_.clear();
   }
 
   const std::wstring& TargetPath() const override { return target_; }
 
  private:
-  [[noreturn]] void Fail(const wchar_t* what, int error) {
-    const std::wstring text = L"Die Datei " + Quoted(target_) + L" " + what + L": " + SystemText(error);
+  [[noreturn]] void Fail(ArchiveText what, int error) {
+    const std::wstring text = ArchiveMessage(what, {target_, SystemText(error)});
     Discard();
-    throw ArchiveIoError(text);
+    throw ArchiveError(ZipStatus::WriteError, text);
   }
   void Discard() {
     if (fd_ >= 0) close(fd_);

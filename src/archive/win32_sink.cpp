@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cwchar>
 #include <vector>
 
+#include "archive_texts.h"
+#include "syserror.h"
 #include "win32_files.h"
-#include "zip_directory.h"
-
+#include "winhandles.h"
 
 namespace {
 
@@ -35,9 +37,9 @@ class Win32PendingFile : public PendingFile {
     target_ = dir + name;
     if (placement == Placement::InPlace) {
       // A file that is there already is never written through: it may be a link to elsewhere.
-      handle_ = CreateFileW(target_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-      if (handle_ == INVALID_HANDLE_VALUE) Fail(L"lässt sich nicht anlegen", GetLastError());
+      handle_.reset(CreateFileW(target_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+      if (!handle_) Fail(ArchiveText::FileCannotCreate, GetLastError());
       temp_ = target_;
       inPlace_ = true;
       return;
@@ -45,16 +47,16 @@ class Win32PendingFile : public PendingFile {
     static unsigned counter = 0;
     for (int attempt = 0;; ++attempt) {
       wchar_t unique[40];
-      wsprintfW(unique, L".zv%lx-%x.part", GetCurrentProcessId(), ++counter);
+      std::swprintf(unique, 40, L".zv%lx-%x.part", GetCurrentProcessId(), ++counter);
       temp_ = dir + unique;
       // DELETE: the finished file is renamed through this handle, without opening it again.
-      handle_ = CreateFileW(temp_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-      if (handle_ != INVALID_HANDLE_VALUE) break;
+      handle_.reset(CreateFileW(temp_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+      if (handle_) break;
       const DWORD error = GetLastError();
       if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt > 100) {
         temp_.clear();
-        Fail(L"lässt sich nicht anlegen", error);
+        Fail(ArchiveText::FileCannotCreate, error);
       }
     }
   }
@@ -64,8 +66,8 @@ class Win32PendingFile : public PendingFile {
     while (length > 0) {
       const DWORD want = DWORD(std::min<size_t>(length, 1u << 30));
       DWORD written = 0;
-      if (!WriteFile(handle_, data, want, &written, nullptr)) Fail(L"lässt sich nicht schreiben", GetLastError());
-      if (written == 0) Fail(L"lässt sich nicht schreiben", ERROR_DISK_FULL);
+      if (!WriteFile(handle_.get(), data, want, &written, nullptr)) Fail(ArchiveText::FileCannotWrite, GetLastError());
+      if (written == 0) Fail(ArchiveText::FileCannotWrite, ERROR_DISK_FULL);
       data += written;
       length -= written;
     }
@@ -73,19 +75,15 @@ class Win32PendingFile : public PendingFile {
 
   void Commit(const EntryTime& time) override {
     FILETIME modified;
-    if (ToFileTime(time, modified)) SetFileTime(handle_, nullptr, nullptr, &modified);
+    if (ToFileTime(time, modified)) SetFileTime(handle_.get(), nullptr, nullptr, &modified);
     if (inPlace_) {
-      const BOOL closed = CloseHandle(handle_);
-      handle_ = INVALID_HANDLE_VALUE;
-      if (!closed) Fail(L"lässt sich nicht schreiben", GetLastError());
+      if (!handle_.reset()) Fail(ArchiveText::FileCannotWrite, GetLastError());
       temp_.clear();
       return;
     }
     const bool renamed = RenameOpenFile();
     if (renamed) temp_.clear();  // in place under its own name: nothing temporary left to remove
-    const BOOL closed = CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-    if (!closed) Fail(L"lässt sich nicht schreiben", GetLastError());
+    if (!handle_.reset()) Fail(ArchiveText::FileCannotWrite, GetLastError());
     if (renamed) return;
     if (MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
       temp_.clear();
@@ -104,7 +102,7 @@ class Win32PendingFile : public PendingFile {
       error = GetLastError();
       SetFileAttributesW(target_.c_str(), attributes);
     }
-    Fail(L"lässt sich nicht ersetzen", error);
+    Fail(ArchiveText::FileCannotReplace, error);
   }
 
   const std::wstring& TargetPath() const override { return target_; }
@@ -121,22 +119,21 @@ class Win32PendingFile : public PendingFile {
     info->FileNameLength = DWORD(target_.size() * sizeof(wchar_t));
     std::copy(target_.begin(), target_.end(), info->FileName);
     info->FileName[target_.size()] = L'\0';
-    return SetFileInformationByHandle(handle_, FileRenameInfo, info, DWORD(bytes)) != FALSE;
+    return SetFileInformationByHandle(handle_.get(), FileRenameInfo, info, DWORD(bytes)) != FALSE;
   }
-  [[noreturn]] void Fail(const wchar_t* what, DWORD error) {
-    const std::wstring text = L"Die Datei " + Quoted(target_) + L" " + what + L": " + Win32ErrorText(error);
+  [[noreturn]] void Fail(ArchiveText what, DWORD error) {
+    const std::wstring text = ArchiveMessage(what, {target_, SystemErrorText(error)});
     Discard();
-    throw ArchiveIoError(text);
+    throw ArchiveError(ZipStatus::WriteError, text);
   }
   void Discard() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
+    handle_.reset();
     if (!temp_.empty()) DeleteFileW(temp_.c_str());
     temp_.clear();
   }
 
   std::wstring target_, temp_;  // in place, Temp is the target itself until it is complete
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  KernelHandle handle_;
   bool inPlace_ = false;
 };
 
@@ -154,13 +151,4 @@ class Win32Files : public ArchiveFiles {
 ArchiveFiles& Win32ArchiveFiles() {
   static Win32Files files;
   return files;
-}
-
-void ShowArchiveError(HWND owner, const std::wstring& caption, const ZipResult& result) {
-  if (result.ok()) return;
-  MessageBoxW(owner, result.message.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
-}
-
-std::function<void(const ZipResult&)> ArchiveErrorBox(HWND owner, std::wstring caption) {
-  return [owner, caption](const ZipResult& result) { ShowArchiveError(owner, caption, result); };
 }

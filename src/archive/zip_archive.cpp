@@ -2,11 +2,10 @@
 
 #include <mutex>
 
-#include "sync.h"
-
+#include "archive_texts.h"
 #include "entry_names.h"
+#include "sync.h"
 #include "zip_directory.h"
-#include "zip_format.h"
 
 namespace {
 
@@ -26,42 +25,48 @@ class SerialSource : public ByteSource {
   SyncMutex mutex_;
 };
 
+class PendingSink : public DataSink {
+ public:
+  explicit PendingSink(PendingFile& file) : file_(file) {}
+  void Write(const uint8_t* data, size_t length) override { file_.Write(data, length); }
+
+ private:
+  PendingFile& file_;
+};
+
+// The layer's one place where an error becomes a result.
+template <class Work>
+ZipResult Attempt(Work&& work) {
+  try {
+    work();
+  } catch (const ArchiveError& e) {
+    return e.Result();
+  }
+  return ZipResult::Success();
+}
+
 }  // namespace
 
 ZipArchive::ZipArchive(ArchiveFiles& files) : files_(files) {}
-ZipArchive::~ZipArchive() { reader_.Stop(); }
-
-ZipResult ZipArchive::Report(ZipResult result) {
-  if (!result.ok() && onError_) onError_(result);
-  return result;
-}
+ZipArchive::~ZipArchive() { Close(); }
 
 ZipResult ZipArchive::Open(const std::wstring& path) {
   Close();
-  std::unique_ptr<ByteSource> source;
-  try {
-    source = files_.OpenSource(path);
-  } catch (const ArchiveIoError& e) {
-    return Report(ZipResult::Failure(ZipStatus::OpenFailed, e.message()));
-  }
-  return Open(std::move(source));
+  return Attempt([&] { Hold(files_.OpenSource(path)); });
 }
 
 ZipResult ZipArchive::Open(std::unique_ptr<ByteSource> source) {
   Close();
-  try {
-    entries_ = ReadCentralDirectory(*source);
-  } catch (const ZipFormatError& e) {
-    return Report(ZipResult::Failure(e.status(), e.message()));
-  } catch (const ArchiveIoError& e) {
-    return Report(ZipResult::Failure(ZipStatus::ReadError, e.message()));
-  }
+  return Attempt([&] { Hold(std::move(source)); });
+}
+
+void ZipArchive::Hold(std::unique_ptr<ByteSource> source) {
+  entries_ = ReadCentralDirectory(*source);
   source_ = std::make_unique<SerialSource>(std::move(source));
-  return ZipResult::Success();
 }
 
 void ZipArchive::Close() {
-  reader_.Stop();
+  reader_.reset();  // its workers end before the source and the entries go
   entries_.clear();
   entries_.shrink_to_fit();
   source_.reset();
@@ -72,51 +77,39 @@ const std::wstring& ZipArchive::EntryName(size_t index) const {
   return index < entries_.size() ? entries_[index].name : kNone;
 }
 
-ZipResult ZipArchive::CheckIndex(size_t index) const {
-  if (!source_) return ZipResult::Failure(ZipStatus::NotOpen, L"Es ist kein Archiv geöffnet.");
+void ZipArchive::CheckIndex(size_t index) const {
+  if (!source_) throw ArchiveError(ZipStatus::NotOpen, ArchiveMessage(ArchiveText::NotOpen));
   if (index >= entries_.size())
-    return ZipResult::Failure(ZipStatus::BadIndex, L"Das Archiv hat keinen Eintrag Nummer " +
-                                                       std::to_wstring(index) + L".");
-  return ZipResult::Success();
+    throw ArchiveError(ZipStatus::BadIndex, ArchiveMessage(ArchiveText::NoSuchEntry, {std::to_wstring(index)}));
+}
+
+EntryReader& ZipArchive::Reader(const std::string& password) {
+  if (!reader_ || reader_->Password() != password) {
+    reader_.reset();  // the old reader's workers end before the new one's start
+    reader_ = std::make_unique<EntryReader>(*source_, entries_, password, scratch_);
+  }
+  return *reader_;
 }
 
 ZipResult ZipArchive::ExtractTo(size_t index, const std::string& password, DataSink& sink) {
-  ZipResult r = CheckIndex(index);
-  if (!r.ok()) return Report(r);
-  return Report(reader_.Read(*source_, entries_, index, password, sink));
+  return Attempt([&] {
+    CheckIndex(index);
+    Reader(password).Read(index, sink);
+  });
 }
-
-namespace {
-
-class PendingSink : public DataSink {
- public:
-  explicit PendingSink(PendingFile& file) : file_(file) {}
-  void Write(const uint8_t* data, size_t length) override { file_.Write(data, length); }
-
- private:
-  PendingFile& file_;
-};
-
-}  // namespace
 
 ZipResult ZipArchive::Extract(size_t index, const std::wstring& folder, const std::string& password,
                               Placement placement) {
-  ZipResult r = CheckIndex(index);
-  if (!r.ok()) return Report(r);
-  const ZipEntry& entry = entries_[index];
-  const std::wstring reason = UnsafeNameReason(entry.name);
-  if (!reason.empty())
-    return Report(ZipResult::Failure(ZipStatus::UnsafeName, L"Der Eintrag " + Quoted(entry.name) +
-                                                                L" wird nicht entpackt: " + reason + L"."));
-  if (entry.IsDirectory()) return ZipResult::Success();
-
-  try {
-    std::unique_ptr<PendingFile> file = files_.CreatePending(folder, EntryFileName(entry.name), placement);
+  return Attempt([&] {
+    CheckIndex(index);
+    const ZipEntry& entry = entries_[index];
+    const std::wstring reason = UnsafeNameReason(entry.name);
+    if (!reason.empty())
+      throw ArchiveError(ZipStatus::UnsafeName, ArchiveMessage(ArchiveText::Unsafe, {entry.name, reason}));
+    if (entry.IsDirectory()) return;
+    const std::unique_ptr<PendingFile> file = files_.CreatePending(folder, EntryFileName(entry.name), placement);
     PendingSink sink(*file);
-    r = reader_.Read(*source_, entries_, index, password, sink);
-    if (r.ok()) file->Commit(entry.time);
-  } catch (const ArchiveIoError& e) {
-    r = ZipResult::Failure(ZipStatus::WriteError, e.message());
-  }
-  return Report(r);
+    Reader(password).Read(index, sink);
+    file->Commit(entry.time);
+  });
 }

@@ -8,7 +8,6 @@
 //     if (!zip.Extract(i, folder, password).ok()) ...;
 #pragma once
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,16 +54,15 @@ class ZipArchive {
   // Streams entry Index's checked data to Sink without touching the file system.
   ZipResult ExtractTo(size_t index, const std::string& password, DataSink& sink);
 
-  // Called with every failed result of Open and Extract (e.g. to show it); none by default.
-  void SetErrorHandler(std::function<void(const ZipResult&)> handler) { onError_ = std::move(handler); }
-
  private:
-  ZipResult Report(ZipResult result);
-  ZipResult CheckIndex(size_t index) const;
+  // Throw ArchiveError, which the public methods turn into their result.
+  void Hold(std::unique_ptr<ByteSource> source);
+  void CheckIndex(size_t index) const;
+  EntryReader& Reader(const std::string& password);
 
   ArchiveFiles& files_;
   std::unique_ptr<ByteSource> source_;
   std::vector<ZipEntry> entries_;
-  EntryReader reader_;
-  std::function<void(const ZipResult&)> onError_;
+  ReaderScratch scratch_;
+  std::unique_ptr<EntryReader> reader_;  // for this source, these entries and the password last used
 };

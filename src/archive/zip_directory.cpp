@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "archive_texts.h"
 #include "entry_names.h"
 #include "zip_format.h"
 
@@ -33,7 +34,7 @@ class RangeReader {
       if (buffer_.size() < length) buffer_.resize(length);
       const size_t want = size_t(std::min<uint64_t>(buffer_.size() - filled_, end_ - next_));
       const size_t got = source_.ReadAt(next_, buffer_.data() + filled_, want);
-      if (got != want) throw ZipFormatError(ZipStatus::Truncated, L"");
+      if (got != want) throw ArchiveError(ZipStatus::Truncated, ArchiveMessage(ArchiveText::Cut, {source_.Name()}));
       next_ += got;
       filled_ += got;
     }
@@ -49,13 +50,13 @@ class RangeReader {
   size_t pos_ = 0, filled_ = 0;
 };
 
-std::wstring DamagedText(const ByteSource& source, const wchar_t* detail) {
-  return L"Das Inhaltsverzeichnis des Archivs " + Quoted(source.Name()) + L" ist beschädigt (" +
-         detail + L").";
+[[noreturn]] void Damaged(const ByteSource& source, ArchiveText what) {
+  throw ArchiveError(ZipStatus::Damaged,
+                     ArchiveMessage(ArchiveText::DirectoryDamaged, {source.Name(), ArchiveMessage(what)}));
 }
 
-[[noreturn]] void Damaged(const ByteSource& source, const wchar_t* detail) {
-  throw ZipFormatError(ZipStatus::Damaged, DamagedText(source, detail));
+[[noreturn]] void MultiPart(const ByteSource& source) {
+  throw ArchiveError(ZipStatus::Unsupported, ArchiveMessage(ArchiveText::MultiPart, {source.Name()}));
 }
 
 struct EndRecord {
@@ -68,14 +69,15 @@ struct EndRecord {
 
 EndRecord FindEndRecord(ByteSource& source) {
   const uint64_t size = source.Size();
-  const std::wstring notZip = Quoted(source.Name()) +
-      L" ist kein ZIP-Archiv oder unvollständig (das Ende des Inhaltsverzeichnisses fehlt).";
-  if (size < kEndOfDirectorySize) throw ZipFormatError(ZipStatus::NotAnArchive, notZip);
+  const auto notZip = [&](ZipStatus status) {
+    return ArchiveError(status, ArchiveMessage(ArchiveText::NotAnArchive, {source.Name()}));
+  };
+  if (size < kEndOfDirectorySize) throw notZip(ZipStatus::NotAnArchive);
 
   // The end record sits before a comment of at most 65,535 bytes; read that tail once.
   const size_t tail = size_t(std::min<uint64_t>(size, kEndOfDirectorySize + 0xFFFF));
   std::vector<uint8_t> buf(tail);
-  if (source.ReadAt(size - tail, buf.data(), tail) != tail) throw ZipFormatError(ZipStatus::ReadError, notZip);
+  if (source.ReadAt(size - tail, buf.data(), tail) != tail) throw notZip(ZipStatus::ReadError);
 
   // Prefer a record whose comment ends exactly at the end of the file; a comment may itself hold
   // the signature.
@@ -86,7 +88,7 @@ EndRecord FindEndRecord(ByteSource& source) {
     if (commentEnd == tail) { found = i; break; }
     if (commentEnd < tail && found < 0) found = i;
   }
-  if (found < 0) throw ZipFormatError(ZipStatus::NotAnArchive, notZip);
+  if (found < 0) throw notZip(ZipStatus::NotAnArchive);
 
   const uint8_t* e = &buf[found];
   EndRecord r;
@@ -100,9 +102,7 @@ EndRecord FindEndRecord(ByteSource& source) {
     uint8_t loc[kZip64LocatorSize];
     if (source.ReadAt(r.position - kZip64LocatorSize, loc, sizeof loc) == sizeof loc &&
         Get32(loc) == kZip64Locator) {
-      if (Get32(loc + 16) > 1)
-        throw ZipFormatError(ZipStatus::Unsupported, L"Mehrteilige Archive werden nicht unterstützt: " +
-                                                         Quoted(source.Name()) + L".");
+      if (Get32(loc + 16) > 1) MultiPart(source);
       // Data in front of the archive shifts every stated offset; the record normally ends right
       // at the locator, so look there when the stated offset does not hold it.
       uint8_t rec[kZip64EndOfDirectorySize];
@@ -113,10 +113,8 @@ EndRecord FindEndRecord(ByteSource& source) {
         at = r.position - kZip64LocatorSize - sizeof rec;
         ok = source.ReadAt(at, rec, sizeof rec) == sizeof rec && Get32(rec) == kZip64EndOfDirectory;
       }
-      if (!ok) Damaged(source, L"Zip64-Endsatz fehlt");
-      if (Get32(rec + 16) != 0 || Get32(rec + 20) != 0)
-        throw ZipFormatError(ZipStatus::Unsupported, L"Mehrteilige Archive werden nicht unterstützt: " +
-                                                         Quoted(source.Name()) + L".");
+      if (!ok) Damaged(source, ArchiveText::DamagedZip64End);
+      if (Get32(rec + 16) != 0 || Get32(rec + 20) != 0) MultiPart(source);
       r.zip64 = true;
       r.position = at;
       r.entries = Get64(rec + 32);
@@ -125,9 +123,7 @@ EndRecord FindEndRecord(ByteSource& source) {
       return r;
     }
   }
-  if (disk != 0 || directoryDisk != 0)
-    throw ZipFormatError(ZipStatus::Unsupported,
-                         L"Mehrteilige Archive werden nicht unterstützt: " + Quoted(source.Name()) + L".");
+  if (disk != 0 || directoryDisk != 0) MultiPart(source);
   return r;
 }
 
@@ -150,7 +146,7 @@ void ParseExtra(const uint8_t* p, size_t length, ZipEntry& entry, bool needSize,
       haveZip64 = true;
       size_t k = 0;
       auto take = [&](uint64_t& v) {
-        if (k + 8 > n) Damaged(source, L"Zip64-Zusatzfeld zu kurz");
+        if (k + 8 > n) Damaged(source, ArchiveText::DamagedZip64Short);
         v = Get64(d + k);
         k += 8;
       };
@@ -183,84 +179,76 @@ void ParseExtra(const uint8_t* p, size_t length, ZipEntry& entry, bool needSize,
     p += 4 + n;
     length -= 4 + n;
   }
-  if ((needSize || needCompressed || needOffset) && !haveZip64) Damaged(source, L"Zip64-Zusatzfeld fehlt");
+  if ((needSize || needCompressed || needOffset) && !haveZip64) Damaged(source, ArchiveText::DamagedZip64Missing);
 }
 
 }  // namespace
 
-std::wstring Quoted(const std::wstring& text) { return L"\u201E" + text + L"\u201C"; }
-
 std::vector<ZipEntry> ReadCentralDirectory(ByteSource& source) {
   const EndRecord end = FindEndRecord(source);
-  if (end.directorySize > end.position) Damaged(source, L"Größe des Inhaltsverzeichnisses");
+  if (end.directorySize > end.position) Damaged(source, ArchiveText::DamagedDirectorySize);
   const uint64_t start = end.position - end.directorySize;
-  if (end.directoryOffset > start) Damaged(source, L"Lage des Inhaltsverzeichnisses");
+  if (end.directoryOffset > start) Damaged(source, ArchiveText::DamagedDirectoryPlace);
   // Anything in front of the archive (a program stub) moves all offsets by the same amount.
   const uint64_t bias = start - end.directoryOffset;
   if (bias != 0 && end.directorySize != 0) {
     uint8_t sig[4];
     if (source.ReadAt(start, sig, 4) != 4 || Get32(sig) != kCentralHeader)
-      Damaged(source, L"Lage des Inhaltsverzeichnisses");
+      Damaged(source, ArchiveText::DamagedDirectoryPlace);
   }
 
   std::vector<ZipEntry> entries;
   // A damaged count must not make us reserve gigabytes: each header takes at least 46 bytes.
   entries.reserve(size_t(std::min<uint64_t>(end.entries, end.directorySize / kCentralHeaderSize)));
   RangeReader in(source, start, end.position);
-  try {
-    while (in.Remaining() > 0) {
-      const uint8_t* h = in.Take(kCentralHeaderSize);
-      if (!h || Get32(h) != kCentralHeader) Damaged(source, L"Eintragskopf fehlt");
-      ZipEntry e;
-      const uint8_t madeOn = h[5];  // the host system, upper byte of "version made by"
-      e.flags = Get16(h + 8);
-      e.method = Get16(h + 10);
-      e.dosTime = Get16(h + 12);
-      e.dosDate = Get16(h + 14);
-      e.crc = Get32(h + 16);
-      e.compressedSize = Get32(h + 20);
-      e.uncompressedSize = Get32(h + 24);
-      const uint16_t nameLength = Get16(h + 28), extraLength = Get16(h + 30), commentLength = Get16(h + 32);
-      const uint16_t startDisk = Get16(h + 34);
-      e.localHeaderOffset = Get32(h + 42);
-      const bool needSize = e.uncompressedSize == 0xFFFFFFFFu;
-      const bool needCompressed = e.compressedSize == 0xFFFFFFFFu;
-      const bool needOffset = e.localHeaderOffset == 0xFFFFFFFFu;
-      if (startDisk != 0 && startDisk != 0xFFFF) Damaged(source, L"Eintrag auf anderem Teil");
+  while (in.Remaining() > 0) {
+    const uint8_t* h = in.Take(kCentralHeaderSize);
+    if (!h || Get32(h) != kCentralHeader) Damaged(source, ArchiveText::DamagedHeaderMissing);
+    ZipEntry e;
+    const uint8_t madeOn = h[5];  // the host system, upper byte of "version made by"
+    e.flags = Get16(h + 8);
+    e.method = Get16(h + 10);
+    e.dosTime = Get16(h + 12);
+    e.dosDate = Get16(h + 14);
+    e.crc = Get32(h + 16);
+    e.compressedSize = Get32(h + 20);
+    e.uncompressedSize = Get32(h + 24);
+    const uint16_t nameLength = Get16(h + 28), extraLength = Get16(h + 30), commentLength = Get16(h + 32);
+    const uint16_t startDisk = Get16(h + 34);
+    e.localHeaderOffset = Get32(h + 42);
+    const bool needSize = e.uncompressedSize == 0xFFFFFFFFu;
+    const bool needCompressed = e.compressedSize == 0xFFFFFFFFu;
+    const bool needOffset = e.localHeaderOffset == 0xFFFFFFFFu;
+    if (startDisk != 0 && startDisk != 0xFFFF) Damaged(source, ArchiveText::DamagedOtherPart);
 
-      const uint8_t* rest = in.Take(size_t(nameLength) + extraLength + commentLength);
-      if (!rest) Damaged(source, L"Eintragskopf abgeschnitten");
-      const std::string raw(reinterpret_cast<const char*>(rest), nameLength);
+    const uint8_t* rest = in.Take(size_t(nameLength) + extraLength + commentLength);
+    if (!rest) Damaged(source, ArchiveText::DamagedHeaderCut);
+    const std::string raw(reinterpret_cast<const char*>(rest), nameLength);
 
-      if (e.flags & kFlagEncrypted) e.encryption = (e.flags & kFlagStrongEncryption) ? EntryEncryption::Strong
-                                                                                    : EntryEncryption::Traditional;
-      e.time.kind = EntryTime::Kind::DosLocal;
-      e.time.dosDate = e.dosDate;
-      e.time.dosTime = e.dosTime;
-      ExtraInfo info;
-      ParseExtra(rest + nameLength, extraLength, e, needSize, needCompressed, needOffset, info, source);
-      if (e.method == kMethodAes) e.encryption = EntryEncryption::Aes;
+    if (e.flags & kFlagEncrypted) e.encryption = (e.flags & kFlagStrongEncryption) ? EntryEncryption::Strong
+                                                                                  : EntryEncryption::Traditional;
+    e.time.kind = EntryTime::Kind::DosLocal;
+    e.time.dosDate = e.dosDate;
+    e.time.dosTime = e.dosTime;
+    ExtraInfo info;
+    ParseExtra(rest + nameLength, extraLength, e, needSize, needCompressed, needOffset, info, source);
+    if (e.method == kMethodAes) e.encryption = EntryEncryption::Aes;
 
-      std::string unicode;
-      bool useUnicode = false;
-      if (info.unicodePath &&
-          crc32(0, reinterpret_cast<const Bytef*>(raw.data()), uInt(raw.size())) == info.unicodePathCrc) {
-        unicode.assign(reinterpret_cast<const char*>(info.unicodePath), info.unicodePathLength);
-        useUnicode = true;
-      }
-      e.name = DecodeEntryName(raw, (e.flags & kFlagUtf8) != 0, madeOn, useUnicode ? &unicode : nullptr);
-      if (e.localHeaderOffset > start - bias) Damaged(source, L"Eintrag liegt hinter dem Inhaltsverzeichnis");
-      e.localHeaderOffset += bias;
-      entries.push_back(std::move(e));
+    std::string unicode;
+    bool useUnicode = false;
+    if (info.unicodePath &&
+        crc32(0, reinterpret_cast<const Bytef*>(raw.data()), uInt(raw.size())) == info.unicodePathCrc) {
+      unicode.assign(reinterpret_cast<const char*>(info.unicodePath), info.unicodePathLength);
+      useUnicode = true;
     }
-  } catch (const ZipFormatError& error) {
-    if (error.status() == ZipStatus::Truncated)
-      throw ZipFormatError(ZipStatus::Truncated, L"Das Archiv " + Quoted(source.Name()) + L" ist abgeschnitten.");
-    throw;
+    e.name = DecodeEntryName(raw, (e.flags & kFlagUtf8) != 0, madeOn, useUnicode ? &unicode : nullptr);
+    if (e.localHeaderOffset > start - bias) Damaged(source, ArchiveText::DamagedEntryBehind);
+    e.localHeaderOffset += bias;
+    entries.push_back(std::move(e));
   }
   // Writers without Zip64 let the 16-bit count wrap; everything else must agree.
   const uint64_t count = entries.size();
   if (end.zip64 ? count != end.entries : (count & 0xFFFF) != end.entries)
-    Damaged(source, L"Anzahl der Einträge");
+    Damaged(source, ArchiveText::DamagedCount);
   return entries;
 }

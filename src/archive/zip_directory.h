@@ -7,8 +7,5 @@
 #include "zip_entry.h"
 
 // All entries of the archive in directory order. Reads the directory once, in large blocks.
-// Throws ZipFormatError (not an archive, damaged, multi-part) or ArchiveIoError (read failure).
+// Throws ArchiveError: NotAnArchive, Damaged, Truncated, Unsupported (multi-part), ReadError.
 std::vector<ZipEntry> ReadCentralDirectory(ByteSource& source);
-
-// „Text“, the way names are quoted in our messages.
-std::wstring Quoted(const std::wstring& text);

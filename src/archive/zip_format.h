@@ -1,11 +1,7 @@
 // Record signatures and little-endian field access of the ZIP format.
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <stdexcept>
-#include <string>
-
-#include "textutil.h"
-#include "zip_result.h"
 
 namespace zipfmt {
 
@@ -44,16 +40,3 @@ inline uint32_t Get32(const uint8_t* p) {
 inline uint64_t Get64(const uint8_t* p) { return Get32(p) | (uint64_t(Get32(p + 4)) << 32); }
 
 }  // namespace zipfmt
-
-// A format failure found while reading the directory or an entry: the status and the user text.
-class ZipFormatError : public std::runtime_error {
- public:
-  ZipFormatError(ZipStatus status, std::wstring message)
-      : std::runtime_error(WideToUtf8(message)), status_(status), message_(std::move(message)) {}
-  ZipStatus status() const { return status_; }
-  const std::wstring& message() const { return message_; }
-
- private:
-  ZipStatus status_;
-  std::wstring message_;
-};

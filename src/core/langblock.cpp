@@ -91,8 +91,8 @@ bool LoadFrom(ByteSource& source, StringList& target, bool unscramble, bool sort
   const int32_t total = static_cast<int32_t>(
       static_cast<uint32_t>(trailer[6]) | (static_cast<uint32_t>(trailer[7]) << 8) |
       (static_cast<uint32_t>(trailer[8]) << 16) | (static_cast<uint32_t>(trailer[9]) << 24));
-  // The original reader trusts the length; we refuse one that cannot describe this file, so
-  // nothing is allocated beyond what the file holds.
+  // A length that cannot describe this file is refused, so nothing is allocated beyond what the
+  // file holds.
   if (total < static_cast<int32_t>(kLangBlockTrailerSize) || static_cast<uint64_t>(total) > fileSize)
     return false;
 

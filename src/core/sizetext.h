@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// Size in the first row of the Part's table that it lies below: bytes with no decimals,
+// Size in the largest unit it reaches, bytes below 1000 (1024): bytes with no decimals,
 // otherwise the quotient by 1000^k (DecimalPrefixes: K, M, G, T) or 1024^k (Ki, Mi, Gi, Ti)
 // with two decimals, rounded half away from zero on the exact quotient, so 1.005 gives 1,01.
 // Thousands and decimal separators are ProcessNumberSeparators(); the unit word is "B" when

@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "graphics.h"
 #include "stdctrls.h"
+#include "syserror.h"
 
 // ---- progress bar
 
@@ -78,7 +79,7 @@ namespace {
 HMODULE RichEditLibrary() {
   // Only from System32: a DLL of that name beside the program is never taken.
   static UniqueModule module(LoadSystemLibrary(L"msftedit.dll"));
-  if (!module) throw AppError(L"Cannot load msftedit.dll (error " + std::to_wstring(GetLastError()) + L")");
+  if (!module) throw AppError(L"Cannot load msftedit.dll: " + SystemErrorText(GetLastError()));
   return module.get();
 }
 

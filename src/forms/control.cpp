@@ -8,6 +8,7 @@
 #include "application.h"
 #include "errors.h"
 #include "form.h"
+#include "syserror.h"
 
 namespace {
 const wchar_t kControlProp[] = L"ZvControl";
@@ -16,20 +17,9 @@ bool IsDialogLikeClass(HWND hwnd) {
   return GetClassLongPtrW(hwnd, GCL_CBWNDEXTRA) >= DLGWINDOWEXTRA;
 }
 
-std::wstring LastErrorText(DWORD code) {
-  wchar_t* buffer = nullptr;
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = buffer ? buffer : L"";
-  if (buffer) LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-  return text;
-}
-
 [[noreturn]] void ThrowCreateError(const wchar_t* windowClass) {
-  const DWORD code = GetLastError();
-  throw AppError(std::wstring(L"Cannot create a window of class ") + windowClass + L" (error " +
-                 std::to_wstring(code) + L": " + LastErrorText(code) + L")");
+  throw AppError(std::wstring(L"Cannot create a window of class ") + windowClass + L": " +
+                 SystemErrorText(GetLastError()));
 }
 
 FontSpec MergeFont(const std::optional<FontSpec>& own, const FontSpec& inherited) {

@@ -19,7 +19,7 @@ class TImage : public TControl {
   bool LoadFromResource(const wchar_t* name);
   // Shows Icon at its own size in the top left corner; the icon is not owned (shared icons).
   void SetIcon(HICON icon);
-  bool HasPicture() const { return picture_.bitmap != nullptr || icon_ != nullptr; }
+  bool HasPicture() const { return picture_.bitmap.valid() || icon_ != nullptr; }
 
  protected:
   LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;

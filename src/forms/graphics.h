@@ -1,10 +1,12 @@
-// Colours, fonts and owning wrappers for the GDI, user and COM handles the forms use.
+// Colours, fonts and the drawing scopes the forms use; the owners of GDI, icon, module and COM
+// handles come from the tree's one header for them.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
+
+#include "winhandles.h"
 
 // A colour as the forms store it: 0x00BBGGRR, or a system colour (the high bit set, the low byte
 // a COLOR_ index) that follows the user's scheme.
@@ -35,21 +37,6 @@ struct FontSpec {
 // Shared fonts: one HFONT per distinct name, height and weight, kept until the process ends,
 // so that controls can hand them to their windows without owning them.
 HFONT GetSharedFont(const FontSpec& wanted);
-
-struct GdiObjectDeleter {
-  void operator()(void* h) const { if (h) DeleteObject(static_cast<HGDIOBJ>(h)); }
-};
-struct IconDeleter {
-  void operator()(HICON h) const { if (h) DestroyIcon(h); }
-};
-struct ModuleDeleter {
-  void operator()(HMODULE h) const { if (h) FreeLibrary(h); }
-};
-using UniqueFont = std::unique_ptr<HFONT__, GdiObjectDeleter>;
-using UniqueBrush = std::unique_ptr<HBRUSH__, GdiObjectDeleter>;
-using UniqueBitmap = std::unique_ptr<HBITMAP__, GdiObjectDeleter>;
-using UniqueIcon = std::unique_ptr<HICON__, IconDeleter>;
-using UniqueModule = std::unique_ptr<HINSTANCE__, ModuleDeleter>;
 
 // A memory DC with one object selected into it; both are put back on destruction.
 class MemoryDC {
@@ -91,23 +78,4 @@ class SelectInDC {
  private:
   HDC dc_;
   HGDIOBJ previous_;
-};
-
-// A COM interface pointer that releases what it holds.
-template <class T>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ~ComPtr() { Reset(); }
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  T* get() const { return p_; }
-  T* operator->() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-  T** Put() { Reset(); return &p_; }
-  void** PutVoid() { return reinterpret_cast<void**>(Put()); }
-  void Reset() { if (p_) { p_->Release(); p_ = nullptr; } }
-
- private:
-  T* p_ = nullptr;
 };

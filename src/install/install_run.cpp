@@ -22,6 +22,7 @@
 #include "script_record.h"
 #include "scriptfile.h"
 #include "syserror.h"
+#include "winhandles.h"
 
 namespace {
 
@@ -156,9 +157,8 @@ bool TargetPresent(const RunState& run, const std::wstring& folderKey, const std
 // The name of the file at Path as the file system keeps it; Fallback when it cannot say.
 std::wstring NameOnDisk(const std::wstring& path, const std::wstring& fallback) {
   WIN32_FIND_DATAW found;
-  const HANDLE find = FindFirstFileW(path.c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return fallback;
-  FindClose(find);
+  const FindHandle find(FindFirstFileW(path.c_str(), &found));
+  if (!find) return fallback;
   return found.cFileName;
 }
 

@@ -4,6 +4,8 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include "winhandles.h"
+
 namespace {
 
 // Protected (P: nothing inherited from above), inheriting to files and folders below (OICI): SYSTEM and Administrators full
@@ -12,24 +14,17 @@ const wchar_t kRights[] = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;
 
 class Descriptor {
  public:
-  Descriptor() {
-    ConvertStringSecurityDescriptorToSecurityDescriptorW(kRights, SDDL_REVISION_1, &sd_, nullptr);
-  }
-  ~Descriptor() {
-    if (sd_) LocalFree(sd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  PSECURITY_DESCRIPTOR get() const { return sd_; }
+  Descriptor() { ConvertStringSecurityDescriptorToSecurityDescriptorW(kRights, SDDL_REVISION_1, sd_.put(), nullptr); }
+  PSECURITY_DESCRIPTOR get() const { return sd_.get(); }
   PACL Dacl() const {
     BOOL present = FALSE, defaulted = FALSE;
     PACL dacl = nullptr;
-    if (!sd_ || !GetSecurityDescriptorDacl(sd_, &present, &dacl, &defaulted) || !present) return nullptr;
+    if (!sd_ || !GetSecurityDescriptorDacl(sd_.get(), &present, &dacl, &defaulted) || !present) return nullptr;
     return dacl;
   }
 
  private:
-  PSECURITY_DESCRIPTOR sd_ = nullptr;
+  LocalMemory sd_;
 };
 
 }  // namespace

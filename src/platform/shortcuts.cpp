@@ -60,7 +60,7 @@ void CreateShellShortcut(const std::wstring& target, const std::wstring& linkNam
                          const std::wstring& description, std::wstring& linkPath) {
   ComRef<IShellLinkW> link;
   const HRESULT created = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                           IID_IShellLinkW, link.put());
+                                           IID_IShellLinkW, link.put_void());
   if (FAILED(created)) ThrowComError(created);
   PumpMessages();
   link->SetPath(target.c_str());
@@ -74,7 +74,7 @@ void CreateShellShortcut(const std::wstring& target, const std::wstring& linkNam
     link->SetWorkingDirectory(workingDir.empty() ? ExtractFilePath(target).c_str()
                                                  : workingDir.c_str());
     ComRef<IPersistFile> file;
-    const HRESULT persist = link->QueryInterface(IID_IPersistFile, file.put());
+    const HRESULT persist = link->QueryInterface(IID_IPersistFile, file.put_void());
     if (FAILED(persist)) ThrowComError(persist);
     PumpMessages();
     file->Save(path.c_str(), FALSE);  // a link that cannot be saved is not reported

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "winhandles.h"
+
 namespace {
 
 using GetFileVersionInfoSizeWFn = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
@@ -15,26 +17,23 @@ using VerQueryValueWFn = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
 class VersionDll {
  public:
   VersionDll() {
-    module_ = LoadLibraryExW(L"version.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    module_.reset(LoadLibraryExW(L"version.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
     if (!module_) {
       // Windows 7 without KB2533623 does not know the flag: name the file in System32 itself.
       wchar_t dir[MAX_PATH];
       const UINT n = GetSystemDirectoryW(dir, MAX_PATH);
       if (n > 0 && n < MAX_PATH) {
         const std::wstring path = std::wstring(dir, n) + L"\\version.dll";
-        module_ = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        module_.reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
       }
     }
     if (!module_) return;
     size_ = reinterpret_cast<GetFileVersionInfoSizeWFn>(
-        reinterpret_cast<void*>(GetProcAddress(module_, "GetFileVersionInfoSizeW")));
+        reinterpret_cast<void*>(GetProcAddress(module_.get(), "GetFileVersionInfoSizeW")));
     info_ = reinterpret_cast<GetFileVersionInfoWFn>(
-        reinterpret_cast<void*>(GetProcAddress(module_, "GetFileVersionInfoW")));
+        reinterpret_cast<void*>(GetProcAddress(module_.get(), "GetFileVersionInfoW")));
     query_ = reinterpret_cast<VerQueryValueWFn>(
-        reinterpret_cast<void*>(GetProcAddress(module_, "VerQueryValueW")));
-  }
-  ~VersionDll() {
-    if (module_) FreeLibrary(module_);
+        reinterpret_cast<void*>(GetProcAddress(module_.get(), "VerQueryValueW")));
   }
   VersionDll(const VersionDll&) = delete;
   VersionDll& operator=(const VersionDll&) = delete;
@@ -45,7 +44,7 @@ class VersionDll {
   VerQueryValueWFn query_ = nullptr;
 
  private:
-  HMODULE module_ = nullptr;
+  UniqueModule module_;
 };
 
 }  // namespace

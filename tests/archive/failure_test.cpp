@@ -141,20 +141,23 @@ TEST_P(EntryFailureTest, FailsWithReasonAndLeavesOldFile) {
   WriteAll(out + "/target.bin", "old content");
 
   ZipArchive zip(PosixArchiveFiles());
-  std::vector<ZipResult> reported;
-  zip.SetErrorHandler([&](const ZipResult& r) { reported.push_back(r); });
-  const ZipResult opened = zip.Open(Utf8ToWide(tmp / "a.zip"));
+  std::vector<ZipResult> reported;  // every failed result, as the caller shows them
+  const auto report = [&](ZipResult r) {
+    if (!r.ok()) reported.push_back(r);
+    return r;
+  };
+  const ZipResult opened = report(zip.Open(Utf8ToWide(tmp / "a.zip")));
   ASSERT_TRUE(opened.ok()) << WideToUtf8(opened.message);
   size_t index = zip.Count();
   for (size_t i = 0; i < zip.Count(); ++i)
     if (zip.EntryName(i) == L"data\\target.bin") index = i;
   ASSERT_LT(index, zip.Count());
 
-  const ZipResult r = zip.Extract(index, Utf8ToWide(out), c.password);
+  const ZipResult r = report(zip.Extract(index, Utf8ToWide(out), c.password));
   EXPECT_NE(r.code(), 0);
   EXPECT_NE(std::find(c.expected.begin(), c.expected.end(), r.status), c.expected.end())
       << "status " << r.code() << ": " << WideToUtf8(r.message);
-  EXPECT_NE(r.message.find(L"\u201Edata\\target.bin\u201C"), std::wstring::npos) << WideToUtf8(r.message);
+  EXPECT_NE(r.message.find(L"\"data\\target.bin\""), std::wstring::npos) << WideToUtf8(r.message);
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_EQ(reported[0].message, r.message);
 
@@ -235,10 +238,10 @@ struct FailingFiles : ArchiveFiles {
     }
     void Write(const uint8_t*, size_t n) override {
       written += n;
-      if (written > owner.failAfter) throw ArchiveIoError(L"Die Datei lässt sich nicht schreiben: Kein Platz");
+      if (written > owner.failAfter) throw ArchiveError(ZipStatus::WriteError, L"Die Datei lässt sich nicht schreiben: Kein Platz");
     }
     void Commit(const EntryTime&) override {
-      if (owner.failCommit) throw ArchiveIoError(L"Die Datei lässt sich nicht ersetzen: Zugriff verweigert");
+      if (owner.failCommit) throw ArchiveError(ZipStatus::WriteError, L"Die Datei lässt sich nicht ersetzen: Zugriff verweigert");
       committed = true;
       ++owner.commits;
     }
@@ -277,7 +280,7 @@ class BadSectorSource : public MemorySource {
  public:
   BadSectorSource(Bytes bytes, uint64_t bad) : MemorySource(std::move(bytes)), bad_(bad) {}
   size_t ReadAt(uint64_t offset, void* buffer, size_t length) override {
-    if (offset <= bad_ && bad_ < offset + length) throw ArchiveIoError(L"E/A-Fehler auf dem Datenträger");
+    if (offset <= bad_ && bad_ < offset + length) throw ArchiveError(ZipStatus::ReadError, L"E/A-Fehler auf dem Datenträger");
     return MemorySource::ReadAt(offset, buffer, length);
   }
 
@@ -289,7 +292,7 @@ class SinkFullAfter : public MemorySink {
  public:
   explicit SinkFullAfter(size_t limit) : limit_(limit) {}
   void Write(const uint8_t* p, size_t n) override {
-    if (data.size() + n > limit_) throw ArchiveIoError(L"Kein Platz mehr auf dem Datenträger");
+    if (data.size() + n > limit_) throw ArchiveError(ZipStatus::WriteError, L"Kein Platz mehr auf dem Datenträger");
     MemorySink::Write(p, n);
   }
 

@@ -159,7 +159,7 @@ TEST(ArchiveWin, FailedEntryLeavesOldFileAndNoTemporaryFile) {
   ASSERT_TRUE(zip.Open(tmp / L"a.zip").ok());
   const ZipResult r = zip.Extract(0, tmp.path(), "");
   EXPECT_EQ(r.status, ZipStatus::CrcMismatch);
-  EXPECT_NE(r.message.find(L"\u201Edir\\keep.txt\u201C"), std::wstring::npos);
+  EXPECT_NE(r.message.find(L"\"dir\\keep.txt\""), std::wstring::npos);
   EXPECT_EQ(ReadFileBytes(tmp / L"keep.txt"), "old");
   EXPECT_EQ(Tree(tmp.path()), L"a.zip\nkeep.txt\n");
 }
@@ -228,20 +228,23 @@ TEST(ArchiveWin, RefusesUnsafeNamesAndWritesNothingOutside) {
 TEST(ArchiveWin, MissingArchiveAndMissingFolderGiveSystemText) {
   TempFolder tmp;
   ZipArchive zip(Win32ArchiveFiles());
-  std::vector<ZipResult> shown;
-  zip.SetErrorHandler([&](const ZipResult& r) { shown.push_back(r); });
-  ZipResult r = zip.Open(tmp / L"nicht-da.zip");
+  std::vector<ZipResult> shown;  // every failed result, as the caller shows them
+  const auto show = [&](ZipResult r) {
+    if (!r.ok()) shown.push_back(r);
+    return r;
+  };
+  ZipResult r = show(zip.Open(tmp / L"nicht-da.zip"));
   EXPECT_EQ(r.status, ZipStatus::OpenFailed);
   EXPECT_NE(r.message.find(L"nicht-da.zip"), std::wstring::npos);
-  EXPECT_NE(r.message.find(L"(Fehler 2)"), std::wstring::npos) << Narrow(r.message);
+  EXPECT_NE(r.message.find(L"(2)"), std::wstring::npos) << Narrow(r.message);
   EXPECT_EQ(zip.Count(), 0u);
 
   WriteArchive(tmp / L"a.zip", BuildZip({BuildEntry("a.txt", "x")}));
-  ASSERT_TRUE(zip.Open(tmp / L"a.zip").ok());
-  r = zip.Extract(0, tmp / L"fehlt", "");
+  ASSERT_TRUE(show(zip.Open(tmp / L"a.zip")).ok());
+  r = show(zip.Extract(0, tmp / L"fehlt", ""));
   EXPECT_EQ(r.status, ZipStatus::WriteError);
   EXPECT_NE(r.message.find(L"fehlt\\a.txt"), std::wstring::npos) << Narrow(r.message);
-  EXPECT_NE(r.message.find(L"(Fehler 3)"), std::wstring::npos) << Narrow(r.message);
+  EXPECT_NE(r.message.find(L"(3)"), std::wstring::npos) << Narrow(r.message);
   EXPECT_EQ(shown.size(), 2u);
 }
 

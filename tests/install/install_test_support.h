@@ -55,7 +55,8 @@ class FillingDisk : public ArchiveFiles {
         real->Write(data, disk.bytesLeft);
         disk.bytesLeft = 0;
         if (disk.whenFull) disk.whenFull();
-        throw ArchiveIoError(L"Die Datei " + real->TargetPath() + L" l\u00e4sst sich nicht schreiben: Kein Platz");
+        throw ArchiveError(ZipStatus::WriteError,
+                           L"Die Datei " + real->TargetPath() + L" l\u00e4sst sich nicht schreiben: Kein Platz");
       }
       disk.bytesLeft -= length;
       real->Write(data, length);

@@ -136,7 +136,7 @@ TEST(LangBlock, UnscramblingOneByteAppliesOnlyTheKey) {
   EXPECT_TRUE(DecodeLanguagePayload(none, true).empty());
 }
 
-TEST(LangBlock, ScrambleIsTheDataModelsChain) {
+TEST(LangBlock, ScrambleXorsEachByteWithTheScrambledByteBefore) {
   const Bytes plain = Utf16Le(u"\uFEFF0038=Confirm");
   Bytes mine = plain;
   ScrambleLanguagePayload(mine);

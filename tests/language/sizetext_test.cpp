@@ -30,7 +30,7 @@ TEST_F(SizeText, Table) {
     bool shortUnit, decimal;
     const wchar_t* text;
   } cases[] = {
-      // The Part's examples.
+      // The needed space as the wizard shows it, sizes on each side of the first bounds, the top unit.
       {482344960, false, false, L"460,00 MiByte"},
       {999, true, true, L"999 B"},
       {1000, true, true, L"1,00 KB"},

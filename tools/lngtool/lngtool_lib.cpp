@@ -12,6 +12,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <io.h>
+
+#include "syserror.h"
 #else
 #include <unistd.h>
 #endif
@@ -103,7 +105,7 @@ bool ReplaceFileContents(const std::string& path, const Bytes& data, std::string
   if (ok && _commit(fd) != 0) { ok = false; code = errno; }
   if (_close(fd) != 0 && ok) { ok = false; code = errno; }
   if (ok && !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = path + ": cannot replace the file (Windows error " + std::to_string(GetLastError()) + ")";
+    error = path + ": cannot replace the file: " + WideToUtf8(::SystemErrorText(GetLastError()));
     _wremove(temp.c_str());
     return false;
   }

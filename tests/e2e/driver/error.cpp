@@ -1,5 +1,7 @@
 #include "error.h"
 
+#include "syserror.h"
+
 namespace zv::e2e {
 
 std::string Narrow(const std::wstring& text) {
@@ -18,20 +20,10 @@ std::wstring Widen(const std::string& text) {
   return out;
 }
 
-std::string SystemErrorText(DWORD code) {
-  wchar_t* buffer = nullptr;
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                               FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = n ? std::wstring(buffer, n) : std::wstring();
-  if (buffer) LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-    text.pop_back();
-  return Narrow(text);
-}
+std::string SystemErrorText(DWORD code) { return Narrow(::SystemErrorText(code)); }
 
 void ThrowSystemError(const std::string& operation, const std::wstring& subject, DWORD code) {
-  ThrowError(operation, subject, std::to_string(code) + " " + SystemErrorText(code));
+  ThrowError(operation, subject, SystemErrorText(code));
 }
 
 void ThrowError(const std::string& operation, const std::wstring& subject, const std::string& detail) {

@@ -16,10 +16,10 @@ class DriverError : public std::runtime_error {
 std::string Narrow(const std::wstring& text);  // UTF-8
 std::wstring Widen(const std::string& text);   // from UTF-8
 
-// The system's text for an error code, without the trailing line break.
+// The system's text for an error code with the code, as the programs show it, in UTF-8.
 std::string SystemErrorText(DWORD code);
 
-// Throws DriverError "<operation> (<subject>): <code> <system text>".
+// Throws DriverError "<operation> (<subject>): <system text> (<code>)".
 [[noreturn]] void ThrowSystemError(const std::string& operation, const std::wstring& subject,
                                    DWORD code = GetLastError());
 [[noreturn]] void ThrowError(const std::string& operation, const std::wstring& subject,

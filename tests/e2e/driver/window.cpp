@@ -42,7 +42,7 @@ LRESULT Window::Send(UINT message, WPARAM wParam, LPARAM lParam, Millis timeout)
     char operation[32];
     wsprintfA(operation, "SendMessage 0x%X", message);
     ThrowError(operation, Describe(),
-               code ? std::to_string(code) + " " + SystemErrorText(code) : "no answer");
+               code ? SystemErrorText(code) : "no answer");
   }
   return LRESULT(result);
 }
