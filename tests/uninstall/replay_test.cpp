@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,17 @@ class Replay : public UninstallForm {
     EXPECT_EQ(f.leFortschritt->EditLabel()->Caption(), L"Deinstalliere Zelvora Demo");
   }
 
+  // The same end as the replay tells it to its view.
+  static void ExpectEnd(const RecordingUninstallView& view, bool success) {
+    EXPECT_TRUE(view.held);
+    EXPECT_EQ(view.step, 0);
+    EXPECT_EQ(view.ends, 1);
+    EXPECT_EQ(view.success, success);
+    EXPECT_EQ(view.nextCaption, L"&Schlie\u00dfen");
+    EXPECT_EQ(view.result, success ? L"Deinstallation von \"Zelvora Demo\" erfolgreich" : L"Fehler bei der Deinstallation");
+    EXPECT_EQ(view.progressLabel, L"Deinstalliere Zelvora Demo");
+  }
+
   void StartOnProgressPage() {
     SetupStep = 2;
     F().ShowStep();
@@ -232,18 +244,20 @@ TEST_F(Replay, ScriptsOnFilesFoldersAndKeys) {
     wchar_t previous[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, previous);
     SetCurrentDirectoryW(d.c_str());
-    StartOnProgressPage();
-    errorsShown = 0;
-    shownError.clear();
-    ReplayUninstallScript(u, TestScope());
-    Settle();
+    RecordingUninstallView view;
+    ReplayUninstallScript(view, u, TestScope());
     SetCurrentDirectoryW(previous);
 
-    ExpectEnd(c.complete);
-    EXPECT_EQ(errorsShown, c.listed.empty() ? 0 : 1) << testing::PrintToString(shownError);
+    ExpectEnd(view, c.complete);
+    EXPECT_TRUE(view.questions.empty());
+    // The bar only moves forward, one step and one look for messages per line.
+    EXPECT_TRUE(std::is_sorted(view.positions.begin(), view.positions.end()));
+    EXPECT_EQ(view.pumps, int(view.positions.size()));
+    EXPECT_EQ(view.problems.size(), c.listed.empty() ? 0u : 1u) << testing::PrintToString(view.problems);
+    const std::wstring listing = view.problems.empty() ? std::wstring() : view.problems[0];
     for (const wchar_t* text : c.listed)
-      EXPECT_NE(shownError.find(Expand(text, d)), std::wstring::npos)
-          << testing::PrintToString(Expand(text, d)) << " not in " << testing::PrintToString(shownError);
+      EXPECT_NE(listing.find(Expand(text, d)), std::wstring::npos)
+          << testing::PrintToString(Expand(text, d)) << " not in " << testing::PrintToString(listing);
     for (const FileAfter& f : c.after) {
       std::string bytes;
       if (!f.content) {
@@ -342,4 +356,25 @@ TEST_F(Replay, MissingScriptAsksFirst) {
     EXPECT_EQ(IsWindowVisible(F().Handle()) != FALSE, c.goesOn);
     EXPECT_FALSE(PathExists(u + L"uninstall.dat"));
   }
+}
+
+// The main form shows what the replay tells it: the end on its progress page, the lines left in
+// the application's error box.
+TEST_F(Replay, TheFormShowsTheEndAndListsWhatWasLeft) {
+  ScratchDir scratch(L"form-view");
+  const std::wstring d = scratch.path();
+  const std::wstring u = d + L"UnInstall\\";
+  CreateDirectoryW(u.c_str(), nullptr);
+  WriteBytes(d + L"r.txt", "r");
+  SetFileAttributesW((d + L"r.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  WriteBytes(u + L"uninstall.dat", EncodeText(u + L"\r\nDelete;" + d + L"r.txt\r\n", ScriptEncoding::Ansi));
+  StartOnProgressPage();
+  errorsShown = 0;
+  shownError.clear();
+  ReplayUninstallScript(u, TestScope());
+  Settle();
+  ExpectEnd(false);
+  EXPECT_EQ(errorsShown, 1);
+  EXPECT_NE(shownError.find(d + L"r.txt ("), std::wstring::npos) << testing::PrintToString(shownError);
+  EXPECT_TRUE(PathExists(d + L"r.txt"));
 }

@@ -12,6 +12,7 @@
 
 #include "fMyDialog.h"
 #include "fUninstallMain.h"
+#include "uninstall_view.h"
 
 // What the message dialog showed when it was answered.
 struct Question {
@@ -55,6 +56,39 @@ class UninstallForm : public ::testing::Test {
   std::deque<Pending> answers_;
   std::unique_ptr<TfmSetupMain> form_;
   std::unique_ptr<TfmMyDialog> dialog_;
+};
+
+// Everything the replay shows, as it showed it; the question is answered with Answer.
+class RecordingUninstallView : public UninstallView {
+ public:
+  bool answer = true;
+  std::vector<Question> questions;
+  bool held = false, closed = false;
+  std::wstring progressLabel, progressText;
+  std::vector<int> positions;
+  int ends = 0, pumps = 0, step = 2;
+  std::wstring result, nextCaption;
+  bool success = false;
+  std::vector<std::wstring> problems;
+
+  void HoldButtons() override { held = true; }
+  void SetProgressLabel(const std::wstring& text) override { progressLabel = text; }
+  void SetProgressText(const std::wstring& text) override { progressText = text; }
+  void SetProgressPosition(int percent) override { positions.push_back(percent); }
+  void ShowEnd(const std::wstring& text, bool succeeded, const std::wstring& caption) override {
+    ++ends;
+    result = text;
+    success = succeeded;
+    nextCaption = caption;
+  }
+  bool Ask(const std::wstring& caption, const std::wstring& text) override {
+    questions.push_back({caption, text});
+    return answer;
+  }
+  void ShowProblems(const std::wstring& text) override { problems.push_back(text); }
+  void PumpMessages() override { ++pumps; }
+  void CloseWindow() override { closed = true; }
+  void SetSetupStep(int value) override { step = value; }
 };
 
 enum class ScriptEncoding { Ansi, Utf8Bom, Utf16Le, Utf16Be };
