@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "application.h"
 #include "errors.h"
@@ -11,7 +12,14 @@
 #include "syserror.h"
 
 namespace {
-const wchar_t kControlProp[] = L"ZvControl";
+
+// Window to control object. A window property would cost Wine a round trip to its server for
+// every message; a window belongs to the thread that made it and its messages come to that
+// thread, so each thread keeps its own table and needs no lock.
+std::unordered_map<HWND, TControl*>& ControlTable() {
+  thread_local std::unordered_map<HWND, TControl*> table;
+  return table;
+}
 
 bool IsDialogLikeClass(HWND hwnd) {
   return GetClassLongPtrW(hwnd, GCL_CBWNDEXTRA) >= DLGWINDOWEXTRA;
@@ -64,7 +72,10 @@ static LRESULT CALLBACK ZvSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
 }
 
 TControl* TControl::FromHandle(HWND hwnd) {
-  return hwnd ? static_cast<TControl*>(GetPropW(hwnd, kControlProp)) : nullptr;
+  if (!hwnd) return nullptr;
+  const auto& table = ControlTable();
+  const auto found = table.find(hwnd);
+  return found == table.end() ? nullptr : found->second;
 }
 
 TControl::TControl(TComponent* owner, TWinControl* parent, const ControlArgs& args)
@@ -99,15 +110,19 @@ TControl::~TControl() {
 
 void TControl::Bind(HWND hwnd) {
   hwnd_ = hwnd;
-  SetPropW(hwnd, kControlProp, this);
+  ControlTable()[hwnd] = this;
 }
 
 void TControl::Unbind() {
   if (!hwnd_) return;
-  RemovePropW(hwnd_, kControlProp);
+  ControlTable().erase(hwnd_);
   if (subclassed_) RemoveWindowSubclass(hwnd_, ZvSubclassProc, 1);
   subclassed_ = false;
   hwnd_ = nullptr;
+}
+
+void CopyBounds(const TControl* source, TControl* target) {
+  target->SetBounds(source->Left(), source->Top(), source->Width(), source->Height());
 }
 
 TForm* TControl::Form() const {

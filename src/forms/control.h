@@ -165,6 +165,9 @@ class TControl : public TComponent {
 };
 
 // A control that can hold other controls (forms, group boxes, panels).
+// Gives Target the left, top, width and height of Source: the wizards' pages share one place.
+void CopyBounds(const TControl* source, TControl* target);
+
 class TWinControl : public TControl {
  public:
   ~TWinControl() override;

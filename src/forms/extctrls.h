@@ -60,6 +60,9 @@ struct XiPanelColors {
   TColor colorDark = 11753728;  // bevel shadow
 };
 
+// The blue bar behind both wizards' buttons.
+inline constexpr XiPanelColors kWizardBarColors{clWhite, 16769217, 15767117, 11753728};
+
 // The gradient panel behind the wizard buttons. The pack's colour schemes come down to these four
 // colours, which the forms give explicitly.
 class TXiPanel : public TCustomPanel {

@@ -16,6 +16,7 @@
 #include "probe.h"
 #include "setup_rules.h"
 #include "sizetext.h"
+#include "sysinfo.h"
 #include "textfile.h"
 #include "translate.h"
 #include "uSetupConst.h"
@@ -54,19 +55,6 @@ FormArgs MainFormArgs() {
   return f;
 }
 
-std::wstring EnvironmentVariable(const wchar_t* name) {
-  std::wstring value(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetEnvironmentVariableW(name, &value[0], static_cast<DWORD>(value.size()));
-    if (n == 0) return std::wstring();
-    if (n < value.size()) {
-      value.resize(n);
-      return value;
-    }
-    value.resize(n);
-  }
-}
-
 // The all-users programs folder, created when missing; "" when the shell has none.
 std::wstring CommonProgramsFolder() {
   wchar_t path[MAX_PATH + 1] = {};
@@ -77,14 +65,7 @@ std::wstring CommonProgramsFolder() {
 // Bytes available to the current user on the destination's drive; -1 when unknown.
 int64_t FreeSpaceFor(const std::wstring& destination) {
   const DiskRoot drive = DiskRootOf(destination);
-  // A drive without a medium must answer "unknown", not put up the system's error box.
-  DWORD oldMode = 0;
-  SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldMode);
-  ULARGE_INTEGER available = {};
-  const BOOL ok = GetDiskFreeSpaceExW(drive.currentDrive ? nullptr : drive.root.c_str(), &available, nullptr, nullptr);
-  SetThreadErrorMode(oldMode, nullptr);
-  if (!ok) return -1;
-  return available.QuadPart > static_cast<ULONGLONG>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(available.QuadPart);
+  return FreeBytesOnDrive(drive.currentDrive ? std::wstring() : drive.root);
 }
 
 struct ItemListDeleter {
@@ -180,7 +161,7 @@ TfmSetupMain::TfmSetupMain() : TForm(MainFormArgs()) {
   xpaButtons = new TXiPanel({.parent = this, .name = L"xpaButtons", .id = idXpaButtons, .left = 0,
                              .top = 372 + kDy, .width = kDesignWidth, .height = 69, .anchors = bottomWide,
                              .bevelOuter = TBevelCut::bvNone},
-                            XiPanelColors{clWhite, 16769217, 15767117, 11753728});
+                            kWizardBarColors);
   btBack = new TButton({.parent = this, .name = L"btBack", .id = idBtBack, .left = 336, .top = 395 + kDy,
                         .width = 75, .height = 25, .tag = 1, .caption = L"&Zur\u00fcck", .anchors = bottomLeft});
   btWeiter = new TButton({.parent = this, .name = L"btWeiter", .id = idBtWeiter, .left = 424, .top = 395 + kDy,
@@ -236,13 +217,6 @@ void TfmSetupMain::FormCreate(TComponent*) {
   CopyBounds(gbPage1, gbPage7);
   SetClientWidth(kClientWidth);
   SetClientHeight(kClientHeight);
-}
-
-void TfmSetupMain::CopyBounds(TGroupBox* source, TGroupBox* target) {
-  target->SetLeft(source->Left());
-  target->SetTop(source->Top());
-  target->SetWidth(source->Width());
-  target->SetHeight(source->Height());
 }
 
 uint32_t (*SetupRightsCheck)(uint32_t mask) = EnablePrivileges;

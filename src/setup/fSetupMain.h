@@ -67,7 +67,6 @@ class TfmSetupMain : public TForm {
   void FormShow(TComponent* sender);
   void FormActivate(TComponent* sender);
   void FormClose(TComponent* sender, TCloseAction& action);
-  void CopyBounds(TGroupBox* source, TGroupBox* target);
 
   // Shows the page of SetupStep and sets Back, Next and the step title.
   void ShowStep();

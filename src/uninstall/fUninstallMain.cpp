@@ -110,7 +110,7 @@ TfmSetupMain::TfmSetupMain() : TForm(MainFormArgs()) {
   ControlArgs buttons = Place(this, L"xpaButtons", idUnButtons, 0, 224, 808, 69);
   buttons.anchors = akLeft | akTop | akRight;
   buttons.bevelOuter = TBevelCut::bvNone;
-  xpaButtons = new TXiPanel(buttons, XiPanelColors{clWhite, 16769217, 15767117, 11753728},
+  xpaButtons = new TXiPanel(buttons, kWizardBarColors,
                             TXiFillDirection::fdVertical);
 
   btBack = new TButton(WizardButton(this, L"btBack", idUnBack, 336, 1, L"&Zurück"));
@@ -195,10 +195,6 @@ void TfmSetupMain::ShowStep() {
     btWeiter->SetEnabled(false);
     btBack->SetEnabled(false);
   }
-}
-
-void TfmSetupMain::CopyBounds(TControl* source, TControl* target) {
-  target->SetBounds(source->Left(), source->Top(), source->Width(), source->Height());
 }
 
 void TfmSetupMain::btWeiterClick(TComponent*) {

@@ -37,7 +37,6 @@ class TfmSetupMain : public TForm {
   void FormClose(TComponent* sender, TCloseAction& action);
   // Shows the page of SetupStep with its title and buttons.
   void ShowStep();
-  static void CopyBounds(TControl* source, TControl* target);
   void btWeiterClick(TComponent* sender);
   void btBackClick(TComponent* sender);
   void btAbbrechenClick(TComponent* sender);
