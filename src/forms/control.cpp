@@ -21,6 +21,13 @@ std::unordered_map<HWND, TControl*>& ControlTable() {
   return table;
 }
 
+// A standard control's own window procedure, kept after its object let go of the window while
+// another subclass (a tooltip's) still stood in front of ours, so that ours cannot be taken out.
+std::unordered_map<HWND, WNDPROC>& OrphanProcs() {
+  thread_local std::unordered_map<HWND, WNDPROC> procs;
+  return procs;
+}
+
 bool IsDialogLikeClass(HWND hwnd) {
   return GetClassLongPtrW(hwnd, GCL_CBWNDEXTRA) >= DLGWINDOWEXTRA;
 }
@@ -67,8 +74,17 @@ LRESULT CALLBACK ZvWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return Dispatch(control, hwnd, msg, wp, lp);
 }
 
-static LRESULT CALLBACK ZvSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-  return Dispatch(reinterpret_cast<TControl*>(data), hwnd, msg, wp, lp);
+// The procedure set in front of a standard control's own. Subclassing through the common controls'
+// SetWindowSubclass would look up its window property on every message, a round trip to Wine's
+// server each time.
+static LRESULT CALLBACK ZvSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (TControl* control = TControl::FromHandle(hwnd)) return Dispatch(control, hwnd, msg, wp, lp);
+  auto& orphans = OrphanProcs();
+  const auto found = orphans.find(hwnd);
+  if (found == orphans.end()) return DefWindowProcW(hwnd, msg, wp, lp);
+  const WNDPROC original = found->second;
+  if (msg == WM_NCDESTROY) orphans.erase(found);
+  return CallWindowProcW(original, hwnd, msg, wp, lp);
 }
 
 TControl* TControl::FromHandle(HWND hwnd) {
@@ -116,7 +132,13 @@ void TControl::Bind(HWND hwnd) {
 void TControl::Unbind() {
   if (!hwnd_) return;
   ControlTable().erase(hwnd_);
-  if (subclassed_) RemoveWindowSubclass(hwnd_, ZvSubclassProc, 1);
+  if (subclassed_) {
+    // Only a procedure at the front can be taken out; behind another, ours passes messages on.
+    if (GetWindowLongPtrW(hwnd_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(ZvSubclassProc))
+      SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(originalProc_));
+    else
+      OrphanProcs()[hwnd_] = originalProc_;
+  }
   subclassed_ = false;
   hwnd_ = nullptr;
 }
@@ -146,8 +168,9 @@ void TControl::CreateStandard(const wchar_t* windowClass, DWORD style, DWORD exS
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
   if (!h) ThrowCreateError(windowClass);
   Bind(h);
-  SetWindowSubclass(h, ZvSubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
-  subclassed_ = true;
+  originalProc_ =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ZvSubclassProc)));
+  subclassed_ = originalProc_ != nullptr;
   ApplyFont();
   parent_->KeepBackdropsBehind();
   if (TForm* form = Form(); form && !hint_.empty()) form->UpdateHint(this);
@@ -187,7 +210,7 @@ void TControl::CreateOwn(const wchar_t* windowClass, DWORD style, DWORD exStyle,
 }
 
 LRESULT TControl::DefaultProc(UINT msg, WPARAM wp, LPARAM lp) {
-  if (subclassed_) return DefSubclassProc(hwnd_, msg, wp, lp);
+  if (subclassed_) return CallWindowProcW(originalProc_, hwnd_, msg, wp, lp);
   if (dialogLike_) return DefDlgProcW(hwnd_, msg, wp, lp);
   return DefWindowProcW(hwnd_, msg, wp, lp);
 }

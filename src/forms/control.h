@@ -159,6 +159,7 @@ class TControl : public TComponent {
   UniqueBrush brush_;
   TColor brushColor_ = 0;
   int resizedWidth_ = -1, resizedHeight_ = -1;
+  WNDPROC originalProc_ = nullptr;  // a standard control's own procedure, behind ours
   bool subclassed_ = false;
   bool dialogLike_ = false;
   bool backdrop_ = false;
