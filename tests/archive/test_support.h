@@ -2,36 +2,28 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "entry_reader.h"
+#include "files.h"
 
 // A fresh folder below $TMPDIR, removed with everything in it (kept when ZV_KEEP is set, to look
 // at what a failing test made).
 class TempDir {
  public:
-  TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zv-archive-XXXXXX";
-    path_ = mkdtemp(&pattern[0]) ? pattern : std::string();
-  }
-  ~TempDir() {
-    if (!path_.empty() && !std::getenv("ZV_KEEP")) (void)std::system(("rm -rf '" + path_ + "'").c_str());
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  TempDir() : scratch_(L"archive") {}
+  std::string path() const { return scratch_.Folder().string(); }
+  std::string operator/(const std::string& name) const { return (scratch_ / name).string(); }
 
  private:
-  std::string path_;
+  zv::test::ScratchDir scratch_;
 };
 
 // Runs a shell command; its output goes to the test log when it fails.
@@ -41,33 +33,25 @@ inline ::testing::AssertionResult Sh(const std::string& command) {
   return ::testing::AssertionFailure() << "command failed (" << rc << "): " << command;
 }
 
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+inline std::string ReadAll(const std::string& path) { return zv::test::ReadFileBytes(path); }
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
   const std::string s = ReadAll(path);
   return std::vector<uint8_t>(s.begin(), s.end());
 }
-inline void WriteAll(const std::string& path, const std::string& data) {
-  std::ofstream(path, std::ios::binary) << data;
-}
+inline void WriteAll(const std::string& path, const std::string& data) { zv::test::WriteFileBytes(path, data); }
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& data) {
   WriteAll(path, std::string(data.begin(), data.end()));
 }
-inline bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-// Every file and folder below Dir, as "find" lists them, sorted.
+inline bool Exists(const std::string& path) { return zv::test::PathExists(path); }
+// Every file and folder below Dir as "find" lists them, sorted: ".", then "./name" per line.
 inline std::string ListTree(const std::string& dir) {
-  const std::string out = dir + ".list";
-  (void)std::system(("cd '" + dir + "' && find . | sort > '" + out + "'").c_str());
-  std::string s = ReadAll(out);
-  std::remove(out.c_str());
-  return s;
+  std::vector<std::string> lines = {"."};
+  for (const std::string& name : zv::test::ListTree(dir))
+    lines.push_back("./" + (name.back() == '/' ? name.substr(0, name.size() - 1) : name));
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
 }
 
 // Deterministic bytes: Compressible ones repeat words, the others are noise that deflate cannot
@@ -100,10 +84,9 @@ struct Payload {
 constexpr time_t kPayloadTime = 1714979290;
 
 inline Payload WritePayload(const std::string& root, const Payload& p) {
-  for (const auto& f : p.folders) (void)std::system(("mkdir -p '" + root + "/" + f + "'").c_str());
+  for (const auto& f : p.folders) zv::test::CreateFolders(root + "/" + f);
   for (const auto& [name, data] : p.files) {
     const std::string path = root + "/" + name;
-    (void)std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str());
     WriteAll(path, data);
     struct timespec ts[2] = {{kPayloadTime, 0}, {kPayloadTime, 0}};
     utimensat(AT_FDCWD, path.c_str(), ts, 0);

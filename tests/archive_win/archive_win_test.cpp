@@ -8,84 +8,23 @@
 #include <vector>
 
 #include "../archive/zip_builder.h"
+#include "files.h"
 #include "win32_files.h"
 #include "zip_archive.h"
 
 namespace {
 
-// A fresh folder below %TEMP%, removed afterwards with everything in it.
-class TempFolder {
+using zv::test::ListTree;
+using zv::test::ReadFileBytes;
+using zv::test::WriteFileBytes;
+
+// A fresh folder below %TEMP%, removed afterwards with everything in it; named without a
+// trailing backslash, as the sink gets its folders.
+class TempFolder : public zv::test::ScratchDir {
  public:
-  TempFolder() {
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    static int counter = 0;
-    path_ = std::wstring(base) + L"zv-archive-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(++counter);
-    CreateDirectoryW(path_.c_str(), nullptr);
-  }
-  ~TempFolder() { RemoveTree(path_); }
-  const std::wstring& path() const { return path_; }
-  std::wstring operator/(const std::wstring& name) const { return path_ + L"\\" + name; }
-
-  static void RemoveTree(const std::wstring& dir) {
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-      do {
-        const std::wstring name = fd.cFileName;
-        if (name == L"." || name == L"..") continue;
-        const std::wstring full = dir + L"\\" + name;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-          RemoveTree(full);
-        } else {
-          SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-          DeleteFileW(full.c_str());
-        }
-      } while (FindNextFileW(h, &fd));
-      FindClose(h);
-    }
-    RemoveDirectoryW(dir.c_str());
-  }
-
- private:
-  std::wstring path_;
+  TempFolder() : ScratchDir(L"archive") {}
+  const std::wstring& path() const { return Folder().native(); }
 };
-
-// Every file and folder below Dir, relative, one per line, in the order found.
-std::wstring Tree(const std::wstring& dir, const std::wstring& prefix = L"") {
-  std::wstring out;
-  WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return out;
-  do {
-    const std::wstring name = fd.cFileName;
-    if (name == L"." || name == L"..") continue;
-    out += prefix + name + L"\n";
-    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) out += Tree(dir + L"\\" + name, prefix + name + L"\\");
-  } while (FindNextFileW(h, &fd));
-  FindClose(h);
-  return out;
-}
-
-void WriteFileBytes(const std::wstring& path, const std::string& data) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  DWORD n = 0;
-  WriteFile(h, data.data(), DWORD(data.size()), &n, nullptr);
-  CloseHandle(h);
-}
-
-std::string ReadFileBytes(const std::wstring& path) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string data;
-  char buf[65536];
-  DWORD n = 0;
-  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) data.append(buf, n);
-  CloseHandle(h);
-  return data;
-}
 
 void WriteArchive(const std::wstring& path, const std::vector<uint8_t>& bytes) {
   WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
@@ -129,7 +68,7 @@ TEST(ArchiveWin, ExtractsEntriesToDiskUnderTheirFileNames) {
   EXPECT_TRUE(ReadFileBytes(tmp / L"out\\karte.dat") == big);
   EXPECT_EQ(ReadFileBytes(tmp / L"out\\readme.txt"), "Zelvora\r\n");
   EXPECT_EQ(ReadFileBytes(tmp / L"out\\leer.bin"), "");
-  EXPECT_EQ(Tree(tmp / L"out"), L"karte.dat\nleer.bin\nreadme.txt\n");
+  EXPECT_EQ(ListTree(tmp / L"out"), (std::vector<std::wstring>{L"karte.dat", L"leer.bin", L"readme.txt"}));
 }
 
 TEST(ArchiveWin, ReplacesExistingFileAlsoReadOnly) {
@@ -146,7 +85,7 @@ TEST(ArchiveWin, ReplacesExistingFileAlsoReadOnly) {
   }
   EXPECT_EQ(ReadFileBytes(tmp / L"a.txt"), "new");
   EXPECT_EQ(ReadFileBytes(tmp / L"b.txt"), "newer");
-  EXPECT_EQ(Tree(tmp.path()), L"a.txt\na.zip\nb.txt\n");
+  EXPECT_EQ(ListTree(tmp.path()), (std::vector<std::wstring>{L"a.txt", L"a.zip", L"b.txt"}));
 }
 
 TEST(ArchiveWin, FailedEntryLeavesOldFileAndNoTemporaryFile) {
@@ -161,7 +100,7 @@ TEST(ArchiveWin, FailedEntryLeavesOldFileAndNoTemporaryFile) {
   EXPECT_EQ(r.status, ZipStatus::CrcMismatch);
   EXPECT_NE(r.message.find(L"\"dir\\keep.txt\""), std::wstring::npos);
   EXPECT_EQ(ReadFileBytes(tmp / L"keep.txt"), "old");
-  EXPECT_EQ(Tree(tmp.path()), L"a.zip\nkeep.txt\n");
+  EXPECT_EQ(ListTree(tmp.path()), (std::vector<std::wstring>{L"a.zip", L"keep.txt"}));
 }
 
 TEST(ArchiveWin, SetsModificationTime) {
@@ -212,7 +151,7 @@ TEST(ArchiveWin, RefusesUnsafeNamesAndWritesNothingOutside) {
   CreateDirectoryW((tmp / L"a\\b").c_str(), nullptr);
   CreateDirectoryW(out.c_str(), nullptr);
   WriteArchive(tmp / L"x.zip", BuildZip(entries));
-  const std::wstring before = Tree(tmp.path());
+  const std::vector<std::wstring> before = ListTree(tmp.path());
 
   ZipArchive zip(Win32ArchiveFiles());
   ASSERT_TRUE(zip.Open(tmp / L"x.zip").ok());
@@ -221,7 +160,7 @@ TEST(ArchiveWin, RefusesUnsafeNamesAndWritesNothingOutside) {
     const ZipResult r = zip.Extract(i, out, "");
     EXPECT_EQ(r.status, ZipStatus::UnsafeName) << names[i];
   }
-  EXPECT_EQ(Tree(tmp.path()), before);
+  EXPECT_EQ(ListTree(tmp.path()), before);
   EXPECT_EQ(GetFileAttributesW(L"C:\\evil.txt"), INVALID_FILE_ATTRIBUTES);
 }
 

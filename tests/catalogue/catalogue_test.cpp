@@ -10,13 +10,13 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "fMyDialog.h"
+#include "files.h"
 #include "language.h"
 #include "translate.h"
 #include "translate_rules.h"
@@ -25,13 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool Asked(const TComponent* c) {
   const auto cls = TranslationClassOf(c);
@@ -60,7 +53,7 @@ std::set<int> LookedUpIds(const std::vector<fs::path>& folders, std::vector<std:
     for (const auto& e : fs::directory_iterator(folder)) {
       const std::string ext = e.path().extension().string();
       if (ext != ".cpp" && ext != ".h") continue;
-      const std::string text = ReadText(e.path());
+      const std::string text = zv::test::ReadFileBytes(e.path());
       for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m)
         ids.insert(std::stoi((*m)[1]));
       std::set<int> rows;
@@ -78,7 +71,7 @@ std::set<int> LookedUpIds(const std::vector<fs::path>& folders, std::vector<std:
 // Ids named in a catalogue text, not hint keys; Twice gets those named more than once.
 std::set<int> CatalogueIds(const fs::path& p, std::set<int>& twice) {
   std::set<int> ids;
-  std::istringstream in(ReadText(p));
+  std::istringstream in(zv::test::ReadFileBytes(p));
   static const std::regex line(R"(^(?:\xEF\xBB\xBF)?([0-9]+)=)");
   std::string l;
   std::smatch m;

@@ -9,6 +9,7 @@
 #include "comctrls.h"
 #include "errors.h"
 #include "extctrls.h"
+#include "files.h"
 #include "form.h"
 #include "forms_test_util.h"
 #include "imagelist.h"
@@ -348,15 +349,11 @@ TEST(Panels, GradientRunsFromFaceToGradColour) {
 }
 
 TEST(Edits, MemoLoadsTextFilesAndKeepsItsLinesOnFailure) {
-  wchar_t dir[MAX_PATH];
-  GetTempPathW(MAX_PATH, dir);
-  const std::wstring file = std::wstring(dir) + L"zv_forms_readme.txt";
+  zv::test::ScratchDir scratch(L"forms");
+  const std::wstring& dir = scratch.path();
+  const std::wstring file = dir + L"zv_forms_readme.txt";
   const char utf16[] = "\xFF\xFE" "E\0i\0n\0s\0\r\0\n\0\xFC\0" "b\0" "e\0r\0";
-  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  DWORD written;
-  WriteFile(h, utf16, sizeof(utf16) - 1, &written, nullptr);
-  CloseHandle(h);
+  zv::test::WriteFileBytes(file, std::string(utf16, sizeof(utf16) - 1));
 
   TForm form(PlainForm());
   ControlArgs a = At(&form, 5, 5, 300, 200);
@@ -364,12 +361,11 @@ TEST(Edits, MemoLoadsTextFilesAndKeepsItsLinesOnFailure) {
   a.scrollBars = TScrollStyle::ssVertical;
   auto* memo = new TMemo(a);
   memo->SetLines({L"built-in"});
-  EXPECT_FALSE(memo->LoadLinesFromFile(std::wstring(dir) + L"zv_no_such_file.txt"));
+  EXPECT_FALSE(memo->LoadLinesFromFile(dir + L"zv_no_such_file.txt"));
   EXPECT_FALSE(memo->LoadLinesFromFile(dir)) << "a folder of that name cannot be read";
   EXPECT_EQ(memo->Lines(), StringList{L"built-in"});
   ASSERT_TRUE(memo->LoadLinesFromFile(file));
   EXPECT_EQ(memo->Lines(), (StringList{L"Eins", L"\u00fcber"}));
-  DeleteFileW(file.c_str());
 }
 
 TEST(Edits, RichEditRendersRtfAndTakesPlainText) {

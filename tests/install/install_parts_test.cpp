@@ -49,20 +49,20 @@ class Registration : public ::testing::Test {
 
 TEST_F(Registration, AgainOverAnEarlierInstallation) {
   for (const char* content : {"first uninstaller", "second uninstaller"}) {
-    PutFile(ProgramDir() + L"uninstall.exe", content);
-    PutFile(ProgramDir() + L"uninstall.enu", std::string(content) + " texts");
+    WriteFileBytes(ProgramDir() + L"uninstall.exe", content);
+    WriteFileBytes(ProgramDir() + L"uninstall.enu", std::string(content) + " texts");
     std::wstring message;
     ASSERT_TRUE(CopyUninstaller(destination, message)) << WideToUtf8(message);
     UninstallScript script;
     ASSERT_TRUE(RegisterUninstaller(destination, script, 5000));
     EXPECT_EQ(script.Lines(), (StringList{L"RenDel;" + ProgramDir() + L"uninstall.exe",
                                           L"DelRegKey;" + std::wstring(UninstallKey)}));
-    EXPECT_EQ(FileBytes(destination + L"UnInstall\\uninstall.exe"), content);
-    EXPECT_EQ(FileBytes(destination + L"UnInstall\\uninstall.enu"), std::string(content) + " texts");
-    EXPECT_EQ(ReadMachineValue(UninstallKey, L"UninstallString", KEY_WOW64_32KEY).Text(),
+    EXPECT_EQ(ReadFileBytes(destination + L"UnInstall\\uninstall.exe"), content);
+    EXPECT_EQ(ReadFileBytes(destination + L"UnInstall\\uninstall.enu"), std::string(content) + " texts");
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, UninstallKey, L"UninstallString", KEY_WOW64_32KEY),
               L"\"" + destination + L"UnInstall\\uninstall.exe\"");
   }
-  EXPECT_EQ(Tree(destination + L"UnInstall\\"), (std::vector<std::wstring>{L"uninstall.enu", L"uninstall.exe"}));
+  EXPECT_EQ(ListTree(destination + L"UnInstall\\"), (std::vector<std::wstring>{L"uninstall.enu", L"uninstall.exe"}));
 }
 
 // What the list of installed programs shows besides the name, the publisher and the uninstaller.
@@ -74,23 +74,25 @@ TEST_F(Registration, ValuesForTheListOfInstalledPrograms) {
   } cases[] = {{true, 1025, 2}, {false, 0, 0}, {false, 1024 * 1024, 1024}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
-    PutFile(ProgramDir() + L"uninstall.exe", "uninstaller");
+    WriteFileBytes(ProgramDir() + L"uninstall.exe", "uninstaller");
     std::wstring message;
     ASSERT_TRUE(CopyUninstaller(destination, message));
     DeleteFileW((destination + L"Zelvora.exe").c_str());
-    if (c.game) PutFile(destination + L"Zelvora.exe", "game");
+    if (c.game) WriteFileBytes(destination + L"Zelvora.exe", "game");
     UninstallScript script;
     ASSERT_TRUE(RegisterUninstaller(destination, script, c.bytes));
     const std::wstring exe = destination + L"UnInstall\\uninstall.exe";
-    EXPECT_EQ(ReadMachineValue(UninstallKey, L"DisplayIcon", KEY_WOW64_32KEY).Text(),
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, UninstallKey, L"DisplayIcon", KEY_WOW64_32KEY),
               c.game ? destination + L"Zelvora.exe" : exe);
-    EXPECT_EQ(ReadMachineValue(UninstallKey, L"InstallLocation", KEY_WOW64_32KEY).Text(), destination);
-    EXPECT_EQ(ReadMachineValue(UninstallKey, L"DisplayVersion", KEY_WOW64_32KEY).Text(), GetFileVersionText(L"0409"));
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, UninstallKey, L"InstallLocation", KEY_WOW64_32KEY), destination);
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, UninstallKey, L"DisplayVersion", KEY_WOW64_32KEY), GetFileVersionText(L"0409"));
     for (const auto& [name, value] : {std::pair<const wchar_t*, DWORD>{L"EstimatedSize", c.kib},
                                       {L"NoModify", 1}, {L"NoRepair", 1}}) {
-      const RegValue v = ReadMachineValue(UninstallKey, name, KEY_WOW64_32KEY);
-      EXPECT_EQ(v.type, DWORD(REG_DWORD)) << WideToUtf8(name);
-      EXPECT_EQ(v.bytes, std::string(reinterpret_cast<const char*>(&value), 4)) << WideToUtf8(name);
+      const auto v = ReadRegValue(HKEY_LOCAL_MACHINE, UninstallKey, name, KEY_WOW64_32KEY);
+      ASSERT_TRUE(v) << WideToUtf8(name);
+      EXPECT_EQ(v->type, DWORD(REG_DWORD)) << WideToUtf8(name);
+      EXPECT_EQ(v->raw, std::vector<BYTE>(reinterpret_cast<const BYTE*>(&value), reinterpret_cast<const BYTE*>(&value) + 4))
+          << WideToUtf8(name);
     }
   }
 }
@@ -100,7 +102,7 @@ TEST_F(Registration, NothingWithoutTheUninstallerInPlace) {
   UninstallScript script;
   EXPECT_FALSE(RegisterUninstaller(destination, script, 1));
   EXPECT_TRUE(script.Lines().empty());
-  EXPECT_FALSE(MachineKeyExists(UninstallKey, KEY_WOW64_32KEY));
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, UninstallKey, KEY_WOW64_32KEY));
   DeleteFileW((ProgramDir() + L"uninstall.exe").c_str());
   std::wstring message;
   EXPECT_FALSE(CopyUninstaller(destination, message));
@@ -110,8 +112,8 @@ TEST_F(Registration, NothingWithoutTheUninstallerInPlace) {
 TEST(CopyReplacing, FailureLeavesTheTargetAsItWas) {
   ScratchDir scratch(L"copy");
   const std::wstring& dir = scratch.path();
-  PutFile(dir + L"target.exe", "earlier");
-  PutFile(dir + L"source.exe", "new");
+  WriteFileBytes(dir + L"target.exe", "earlier");
+  WriteFileBytes(dir + L"source.exe", "new");
   const struct {
     std::wstring source, target;
     bool ok;
@@ -124,9 +126,9 @@ TEST(CopyReplacing, FailureLeavesTheTargetAsItWas) {
   for (const auto& c : cases) {
     EXPECT_EQ(CopyFileReplacing(c.source, c.target), c.ok) << WideToUtf8(c.source + L" " + c.target);
     if (c.after) {
-      EXPECT_EQ(FileBytes(c.target), c.after);
+      EXPECT_EQ(ReadFileBytes(c.target), c.after);
     }
-    EXPECT_EQ(Tree(dir), (std::vector<std::wstring>{L"source.exe", L"target.exe"})) << "no temporary file left";
+    EXPECT_EQ(ListTree(dir), (std::vector<std::wstring>{L"source.exe", L"target.exe"})) << "no temporary file left";
   }
 }
 

@@ -35,7 +35,7 @@ inline std::string AnsiScript(const std::vector<std::wstring>& lines) {
 }
 
 inline std::vector<std::wstring> ScriptLines(const std::wstring& path) {
-  std::string bytes = FileBytes(path);
+  std::string bytes = ReadFileBytes(path);
   std::wstring text;
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     text = Utf8ToWide(bytes.substr(3));
@@ -55,8 +55,8 @@ inline std::vector<std::wstring> ScriptLines(const std::wstring& path) {
 }
 
 inline void ExpectSameFile(const std::wstring& expected, const std::wstring& actual) {
-  ASSERT_TRUE(FileExists(actual)) << WideToUtf8(actual);
-  EXPECT_TRUE(FileBytes(expected) == FileBytes(actual)) << WideToUtf8(actual);
+  ASSERT_TRUE(zv::test::FileExists(actual)) << WideToUtf8(actual);
+  EXPECT_TRUE(ReadFileBytes(expected) == ReadFileBytes(actual)) << WideToUtf8(actual);
 }
 
 class InstallRun : public ::testing::Test {
@@ -66,8 +66,8 @@ class InstallRun : public ::testing::Test {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     LangTexts().clear();
     InitShortcutNames();
-    PutFile(ProgramDir() + L"uninstall.exe", kFakeUninstaller);
-    PutFile(ProgramDir() + L"uninstall.enu", kFakeTexts);
+    WriteFileBytes(ProgramDir() + L"uninstall.exe", kFakeUninstaller);
+    WriteFileBytes(ProgramDir() + L"uninstall.enu", kFakeTexts);
     ClearProductTraces();
     SetMessagePump([this] {
       ++globalPumps;
@@ -137,8 +137,8 @@ class InstallRun : public ::testing::Test {
   }
 
   void ExpectNotRegistered() {
-    EXPECT_FALSE(MachineKeyExists(ProductKey, KEY_WOW64_32KEY));
-    EXPECT_FALSE(MachineKeyExists(UninstallKey, KEY_WOW64_32KEY));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, ProductKey, KEY_WOW64_32KEY));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, UninstallKey, KEY_WOW64_32KEY));
     EXPECT_FALSE(PathExists(view->startMenu));
     EXPECT_FALSE(PathExists(DesktopFolder() + L"\\Zelvora Demo.lnk"));
   }
@@ -166,13 +166,13 @@ class InstallRun : public ::testing::Test {
   }
   // Undoes with the script and expects everything below the scratch folder as Before, the
   // product's keys and links gone.
-  void ExpectUndoneTo(const std::map<std::wstring, std::string>& before) {
+  void ExpectUndoneTo(const TreeSnapshot& before) {
     const ReplayReport report = UndoWithTheScript();
     EXPECT_TRUE(report.Complete()) << (report.failed.empty() ? "" : WideToUtf8(report.failed[0].line));
     EXPECT_TRUE(report.passedOver.empty()) << (report.passedOver.empty() ? "" : WideToUtf8(report.passedOver[0].line));
-    EXPECT_EQ(Snapshot(root), before);
+    EXPECT_EQ(SnapshotTree(root), before);
     ExpectNotRegistered();
-    EXPECT_FALSE(MachineKeyExists(VendorKey, KEY_WOW64_32KEY));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, VendorKey, KEY_WOW64_32KEY));
   }
 
   std::unique_ptr<ScratchDir> scratch;

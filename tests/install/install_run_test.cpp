@@ -32,35 +32,37 @@ TEST_F(InstallRun, CompleteInstallationIntoEmptyDestination) {
   for (const wchar_t* file : {L"Zelvora.exe", L"Zelvora-manual.pdf", L"readme.txt", L"data\\level1.bin",
                               L"data\\maps\\deep.txt", L"data\\empty.txt"})
     ExpectSameFile(payload + file, destination + file);
-  EXPECT_EQ(Tree(destination),
+  EXPECT_EQ(ListTree(destination),
             (std::vector<std::wstring>{L"UnInstall\\", L"UnInstall\\uninstall.dat", L"UnInstall\\uninstall.enu",
                                        L"UnInstall\\uninstall.exe", L"Zelvora-manual.pdf", L"Zelvora.exe",
                                        L"data\\", L"data\\empty.txt", L"data\\level1.bin", L"data\\maps\\",
                                        L"data\\maps\\deep.txt", L"extras\\", L"readme.txt"}));
-  EXPECT_EQ(FileBytes(destination + L"UnInstall\\uninstall.exe"), kFakeUninstaller);
-  EXPECT_EQ(FileBytes(destination + L"UnInstall\\uninstall.enu"), kFakeTexts);
+  EXPECT_EQ(ReadFileBytes(destination + L"UnInstall\\uninstall.exe"), kFakeUninstaller);
+  EXPECT_EQ(ReadFileBytes(destination + L"UnInstall\\uninstall.enu"), kFakeTexts);
 
   // The product key and the uninstall entry in the 32-bit view, and only there.
-  const RegValue version = ReadMachineValue(ProductKey, L"Version", KEY_WOW64_32KEY);
-  EXPECT_EQ(version.type, DWORD(REG_BINARY));
-  EXPECT_EQ(version.bytes, std::string(8, '\0'));
-  const RegValue installPath = ReadMachineValue(ProductKey, L"InstallPath", KEY_WOW64_32KEY);
-  EXPECT_EQ(installPath.type, DWORD(REG_SZ));
-  EXPECT_EQ(installPath.Text(), destination);
-  EXPECT_EQ(ReadMachineValue(UninstallKey, L"DisplayName", KEY_WOW64_32KEY).Text(), L"Zelvora Demo");
-  EXPECT_EQ(ReadMachineValue(UninstallKey, L"UninstallString", KEY_WOW64_32KEY).Text(),
+  const auto version = ReadRegValue(HKEY_LOCAL_MACHINE, ProductKey, L"Version", KEY_WOW64_32KEY);
+  ASSERT_TRUE(version);
+  EXPECT_EQ(version->type, DWORD(REG_BINARY));
+  EXPECT_EQ(version->raw, std::vector<BYTE>(8, 0));
+  const auto installPath = ReadRegValue(HKEY_LOCAL_MACHINE, ProductKey, L"InstallPath", KEY_WOW64_32KEY);
+  ASSERT_TRUE(installPath);
+  EXPECT_EQ(installPath->type, DWORD(REG_SZ));
+  EXPECT_EQ(installPath->text, destination);
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, UninstallKey, L"DisplayName", KEY_WOW64_32KEY), L"Zelvora Demo");
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, UninstallKey, L"UninstallString", KEY_WOW64_32KEY),
             L"\"" + destination + L"UnInstall\\uninstall.exe\"");
-  EXPECT_EQ(ReadMachineValue(UninstallKey, L"Publisher", KEY_WOW64_32KEY).Text(), L"\u00a9 2026 Kalvex Media");
-  EXPECT_FALSE(MachineKeyExists(ProductKey, KEY_WOW64_64KEY));
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, UninstallKey, L"Publisher", KEY_WOW64_32KEY), L"\u00a9 2026 Kalvex Media");
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, ProductKey, KEY_WOW64_64KEY));
 
   // The start menu and the desktop.
   const std::wstring& m = view->startMenu;
-  EXPECT_EQ(Tree(m), (std::vector<std::wstring>{L"PDF Handbuch ansehen.lnk", L"Zelvora Demo Webseite besuchen.url",
+  EXPECT_EQ(ListTree(m), (std::vector<std::wstring>{L"PDF Handbuch ansehen.lnk", L"Zelvora Demo Webseite besuchen.url",
                                                  L"Zelvora Demo entfernen.lnk", L"Zelvora Demo kaufen.url",
                                                  L"Zelvora Demo starten.lnk"}));
   EXPECT_EQ(ReadLink(m + L"Zelvora Demo starten.lnk").path, destination + L"Zelvora.exe");
   EXPECT_EQ(ReadLink(m + L"PDF Handbuch ansehen.lnk").path, destination + L"Zelvora-manual.pdf");
-  EXPECT_NE(FileBytes(m + L"Zelvora Demo kaufen.url").find("URL=www.kalvex-media.example/retail"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(m + L"Zelvora Demo kaufen.url").find("URL=www.kalvex-media.example/retail"), std::string::npos);
   EXPECT_EQ(ReadLink(DesktopFolder() + L"\\Zelvora Demo.lnk").path, destination + L"Zelvora.exe");
 
   // The whole script, byte for byte: ANSI, CR LF.
@@ -78,7 +80,7 @@ TEST_F(InstallRun, CompleteInstallationIntoEmptyDestination) {
   lines.push_back(L"DelRegKey;\\SOFTWARE\\Kalvex Media\\Zelvora Demo\\");
   const std::string expected = AnsiScript(lines);
   ASSERT_NE(expected.find('\xFC'), std::string::npos) << "the start menu folder's u-umlaut in code page 1252";
-  EXPECT_EQ(FileBytes(ScriptPath()), expected);
+  EXPECT_EQ(ReadFileBytes(ScriptPath()), expected);
 }
 
 TEST_F(InstallRun, ArchiveMadeBySevenZip) {
@@ -124,7 +126,7 @@ TEST_F(InstallRun, ShortcutsFollowChoicesAndManual) {
     if (c.menu == Menu::Existing) {
       CreateDirectoryW((menuRoot + L"Kalvex Media\\").c_str(), nullptr);
       CreateDirectoryW(view->startMenu.c_str(), nullptr);
-      PutFile(view->startMenu + L"Zelvora Demo kaufen.url", "old");
+      WriteFileBytes(view->startMenu + L"Zelvora Demo kaufen.url", "old");
     }
     if (c.menu == Menu::None) view->startMenu.clear();
 
@@ -142,7 +144,7 @@ TEST_F(InstallRun, ShortcutsFollowChoicesAndManual) {
     EXPECT_EQ(PathExists(DesktopFolder() + L"\\Zelvora Demo.lnk"), c.desktop);
     if (c.menu != Menu::None) {
       EXPECT_EQ(PathExists(view->startMenu + kManualLink), c.manualLink);
-      EXPECT_NE(FileBytes(view->startMenu + L"Zelvora Demo kaufen.url").find("URL="), std::string::npos);
+      EXPECT_NE(ReadFileBytes(view->startMenu + L"Zelvora Demo kaufen.url").find("URL="), std::string::npos);
     }
     // Nothing lands in the current folder when there is no start-menu folder.
     EXPECT_FALSE(PathExists(L"Zelvora Demo kaufen.url"));
@@ -153,17 +155,17 @@ TEST_F(InstallRun, ShortcutsFollowChoicesAndManual) {
 TEST_F(InstallRun, ExistingFilesAreBackedUpFirst) {
   UseArchive(L"full-zip.dat");
   ASSERT_TRUE(ForceDirectories(destination + L"data\\"));
-  PutFile(destination + L"data\\level1.bin", "level of the user");
+  WriteFileBytes(destination + L"data\\level1.bin", "level of the user");
   // Another letter case than the archive's: the name comes back as the user wrote it.
-  PutFile(destination + L"ZELVORA.EXE", "old game");
+  WriteFileBytes(destination + L"ZELVORA.EXE", "old game");
 
   RunInstallation(*view);
 
   EXPECT_TRUE(view->Succeeded());
   ExpectSameFile(Fixtures() + L"full\\data\\level1.bin", destination + L"data\\level1.bin");
   ExpectSameFile(Fixtures() + L"full\\Zelvora.exe", destination + L"Zelvora.exe");
-  EXPECT_EQ(FileBytes(destination + L"UnInstall\\data\\level1.bin"), "level of the user");
-  EXPECT_EQ(FileBytes(destination + L"UnInstall\\ZELVORA.EXE"), "old game");
+  EXPECT_EQ(ReadFileBytes(destination + L"UnInstall\\data\\level1.bin"), "level of the user");
+  EXPECT_EQ(ReadFileBytes(destination + L"UnInstall\\ZELVORA.EXE"), "old game");
   const std::vector<std::wstring> lines = ScriptLines(ScriptPath());
   const std::wstring d = destination;
   ASSERT_GE(lines.size(), 11u);
@@ -177,8 +179,11 @@ TEST_F(InstallRun, ExistingFilesAreBackedUpFirst) {
                       L"Delete;" + d + L"data\\empty.txt", L"rmDir;" + d + L"extras\\",
                       L"RenDel;" + ProgramDir() + L"uninstall.exe"}))
       << "the existing data folder and the backup folders are not logged";
-  const std::map<std::wstring, std::string> installed = Snapshot(destination);
-  EXPECT_EQ(installed.count(L"Zelvora.exe") + installed.count(L"ZELVORA.EXE"), 1u) << "one file, one name";
+  const std::vector<std::wstring> names = ListTree(destination);
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::wstring& name) { return _wcsicmp(name.c_str(), L"Zelvora.exe") == 0; }),
+            1)
+      << "one file, one name";
 }
 
 // A second installation into the same folder goes on from the first one's script while the
@@ -246,15 +251,18 @@ TEST_F(InstallRun, NameTwiceReplacesTheRunsOwnCopy) {
     UseArchive(c.archive);
     if (c.usersFile) {
       ASSERT_TRUE(ForceDirectories(ExtractFilePath(destination + c.usersFile)));
-      PutFile(destination + c.usersFile, "the user's");
+      WriteFileBytes(destination + c.usersFile, "the user's");
     }
-    const std::map<std::wstring, std::string> before = Snapshot(root);
+    const TreeSnapshot before = SnapshotTree(root);
 
     RunInstallation(*view);
 
     EXPECT_TRUE(view->Succeeded());
-    std::map<std::wstring, std::string> installed = Snapshot(destination);
-    EXPECT_EQ(installed[c.installed], c.bytes);
+    const TreeSnapshot installed = SnapshotTree(destination);
+    const auto file = installed.find(c.installed);
+    ASSERT_NE(file, installed.end()) << WideToUtf8(c.installed);
+    EXPECT_EQ(file->first, c.installed) << "the name it has afterwards";
+    EXPECT_EQ(file->second, TreeEntry::File(c.bytes));
     const std::vector<std::wstring> lines = ScriptLines(ScriptPath());
     const auto undo = [&](const std::wstring& word) {
       return std::count_if(lines.begin(), lines.end(), [&](const std::wstring& l) { return l.rfind(word, 0) == 0; });
@@ -271,7 +279,7 @@ TEST_F(InstallRun, EmptyArchiveStillRegistersTheProduct) {
 
   EXPECT_TRUE(view->Succeeded());
   EXPECT_EQ(view->positions, std::vector<int>{0});
-  EXPECT_EQ(Tree(destination), (std::vector<std::wstring>{L"UnInstall\\", L"UnInstall\\uninstall.dat",
+  EXPECT_EQ(ListTree(destination), (std::vector<std::wstring>{L"UnInstall\\", L"UnInstall\\uninstall.dat",
                                                           L"UnInstall\\uninstall.enu", L"UnInstall\\uninstall.exe"}));
   std::vector<std::wstring> expected = {destination + L"UnInstall\\"};
   for (const std::wstring& line : DestinationCreatedLines()) expected.push_back(line);
@@ -280,7 +288,7 @@ TEST_F(InstallRun, EmptyArchiveStillRegistersTheProduct) {
   expected.push_back(L"Delete;" + DesktopFolder() + L"\\Zelvora Demo.lnk");
   expected.push_back(L"DelRegKey;\\SOFTWARE\\Kalvex Media\\Zelvora Demo\\");
   EXPECT_EQ(ScriptLines(ScriptPath()), expected);
-  EXPECT_TRUE(MachineKeyExists(ProductKey, KEY_WOW64_32KEY));
+  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, ProductKey, KEY_WOW64_32KEY));
 }
 
 // Without a readable archive nothing is changed: no folder, no script (an earlier installation's
@@ -297,9 +305,9 @@ TEST_F(InstallRun, MissingOrUnreadableArchiveChangesNothing) {
     if (c.archive) UseArchive(c.archive);
     if (c.earlierInstallation) {
       ASSERT_TRUE(ForceDirectories(destination + L"UnInstall\\"));
-      PutFile(ScriptPath(), "earlier script\r\n");
+      WriteFileBytes(ScriptPath(), "earlier script\r\n");
     }
-    const std::vector<std::wstring> before = Tree(root);
+    const std::vector<std::wstring> before = ListTree(root);
 
     RunInstallation(*view);
 
@@ -312,9 +320,9 @@ TEST_F(InstallRun, MissingOrUnreadableArchiveChangesNothing) {
       EXPECT_EQ(view->messages, std::vector<std::wstring>{L"Datendatei nicht gefunden!"});
       EXPECT_TRUE(view->errors.empty());
     }
-    EXPECT_EQ(Tree(root), before);
+    EXPECT_EQ(ListTree(root), before);
     if (c.earlierInstallation) {
-      EXPECT_EQ(FileBytes(ScriptPath()), "earlier script\r\n");
+      EXPECT_EQ(ReadFileBytes(ScriptPath()), "earlier script\r\n");
     }
     EXPECT_TRUE(view->positions.empty());
     ExpectNotRegistered();
@@ -330,7 +338,7 @@ TEST_F(InstallRun, WrongPasswordStopsAtTheFirstEntry) {
   EXPECT_NE(view->errors[0].find(L"Zelvora.exe"), std::wstring::npos);
   // The uninstaller is in place before the first entry, to take back what was done.
   EXPECT_NE(view->errors[0].find(destination + L"UnInstall\\uninstall.exe"), std::wstring::npos);
-  EXPECT_EQ(Tree(destination), (std::vector<std::wstring>{L"UnInstall\\", L"UnInstall\\uninstall.dat",
+  EXPECT_EQ(ListTree(destination), (std::vector<std::wstring>{L"UnInstall\\", L"UnInstall\\uninstall.dat",
                                                           L"UnInstall\\uninstall.enu", L"UnInstall\\uninstall.exe"}));
   std::vector<std::wstring> expected = {destination + L"UnInstall\\"};
   for (const std::wstring& line : DestinationCreatedLines()) expected.push_back(line);
@@ -361,9 +369,9 @@ TEST_F(InstallRun, DamagedEntryInTheMiddle) {
     Restart();
     UseArchive(L"corrupt.dat");
     ASSERT_TRUE(ForceDirectories(destination + L"UnInstall\\"));
-    if (c.present) PutFile(destination + L"bad.bin", c.present);
-    if (c.backup) PutFile(destination + L"UnInstall\\bad.bin", c.backup);
-    const std::map<std::wstring, std::string> before = Snapshot(root);
+    if (c.present) WriteFileBytes(destination + L"bad.bin", c.present);
+    if (c.backup) WriteFileBytes(destination + L"UnInstall\\bad.bin", c.backup);
+    const TreeSnapshot before = SnapshotTree(root);
 
     RunInstallation(*view);
 
@@ -377,10 +385,11 @@ TEST_F(InstallRun, DamagedEntryInTheMiddle) {
     ExpectSameFile(Fixtures() + L"corrupt\\a2.bin", destination + L"a2.bin");
     EXPECT_FALSE(PathExists(destination + L"a4.txt"));
     if (c.present)
-      EXPECT_EQ(FileBytes(destination + L"bad.bin"), c.present);
+      EXPECT_EQ(ReadFileBytes(destination + L"bad.bin"), c.present);
     else
       EXPECT_FALSE(PathExists(destination + L"bad.bin")) << "no partial file";
-    EXPECT_EQ(FileBytes(destination + L"UnInstall\\bad.bin"), c.backup ? c.backup : "");
+    EXPECT_EQ(ReadFileIfThere(destination + L"UnInstall\\bad.bin"),
+              c.backup ? std::optional<std::string>(c.backup) : std::nullopt);
     const std::vector<std::wstring> lines = ScriptLines(ScriptPath());
     EXPECT_EQ(lines.back(), c.lastLineIsA2 ? L"Delete;" + destination + L"a2.bin" : L"Delete;" + destination + L"bad.bin");
     EXPECT_EQ(view->positions, (std::vector<int>{0, 25}));
@@ -414,7 +423,7 @@ TEST_F(InstallRun, RefusedNamesChangeNothing) {
       destination = root + std::wstring(MAX_PATH - root.size() - 28, L'z') + L"\\";
       view->destination = destination;
     }
-    const std::map<std::wstring, std::string> before = Snapshot(root);
+    const TreeSnapshot before = SnapshotTree(root);
 
     RunInstallation(*view);
 
@@ -422,7 +431,7 @@ TEST_F(InstallRun, RefusedNamesChangeNothing) {
     ASSERT_EQ(view->errors.size(), 1u);
     EXPECT_NE(view->errors[0].find(L"\"" + std::wstring(c.named) + L"\""), std::wstring::npos)
         << WideToUtf8(view->errors[0]);
-    EXPECT_EQ(Snapshot(root), before);
+    EXPECT_EQ(SnapshotTree(root), before);
     EXPECT_FALSE(PathExists(root + L"evil.txt"));
     ExpectNotRegistered();
   }
@@ -454,7 +463,7 @@ TEST_F(InstallRun, ScriptThatCannotBeWrittenStopsTheRun) {
         << WideToUtf8(e.message());
   }
   EXPECT_TRUE(view->Failed());
-  EXPECT_EQ(Tree(destination), (std::vector<std::wstring>{L"UnInstall\\", L"UnInstall\\uninstall.dat\\"}));
+  EXPECT_EQ(ListTree(destination), (std::vector<std::wstring>{L"UnInstall\\", L"UnInstall\\uninstall.dat\\"}));
   ExpectNotRegistered();
 }
 
@@ -500,7 +509,7 @@ TEST_F(InstallRun, CancelStopsAtTheNextCheck) {
 
   EXPECT_TRUE(view->Failed());
   EXPECT_EQ(view->positions, (std::vector<int>{0, 12, 25}));
-  EXPECT_EQ(Tree(destination), (std::vector<std::wstring>{L"UnInstall\\", L"UnInstall\\uninstall.dat",
+  EXPECT_EQ(ListTree(destination), (std::vector<std::wstring>{L"UnInstall\\", L"UnInstall\\uninstall.dat",
                                                           L"UnInstall\\uninstall.enu", L"UnInstall\\uninstall.exe",
                                                           L"Zelvora-manual.pdf", L"Zelvora.exe", L"readme.txt"}));
   const std::vector<std::wstring> lines = ScriptLines(ScriptPath());
@@ -514,8 +523,8 @@ TEST_F(InstallRun, CancelStopsAtTheNextCheck) {
   RunInstallation(*view);
 
   EXPECT_TRUE(view->Failed());
-  EXPECT_TRUE(MachineKeyExists(UninstallKey, KEY_WOW64_32KEY));
-  EXPECT_FALSE(MachineKeyExists(ProductKey, KEY_WOW64_32KEY));
+  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, UninstallKey, KEY_WOW64_32KEY));
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, ProductKey, KEY_WOW64_32KEY));
   EXPECT_FALSE(PathExists(view->startMenu));
   std::vector<std::wstring> lines2 = ScriptLines(ScriptPath());
   EXPECT_EQ(std::vector<std::wstring>(lines2.end() - 2, lines2.end()), RegistrationLines());
@@ -530,13 +539,13 @@ TEST_F(InstallRun, DestinationOutsideTheAnsiCodePage) {
 
   EXPECT_TRUE(view->Succeeded());
   ExpectSameFile(Fixtures() + L"full\\Zelvora.exe", destination + L"Zelvora.exe");
-  EXPECT_EQ(FileBytes(ScriptPath()).substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(ReadFileBytes(ScriptPath()).substr(0, 3), "\xEF\xBB\xBF");
   const std::vector<std::wstring> lines = ScriptLines(ScriptPath());
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines[0], destination + L"UnInstall\\");
   EXPECT_EQ(lines[3], L"Delete;" + destination + L"Zelvora.exe");
-  EXPECT_EQ(ReadMachineValue(ProductKey, L"InstallPath", KEY_WOW64_32KEY).Text(), destination);
-  EXPECT_EQ(ReadMachineValue(UninstallKey, L"UninstallString", KEY_WOW64_32KEY).Text(),
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, ProductKey, L"InstallPath", KEY_WOW64_32KEY), destination);
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, UninstallKey, L"UninstallString", KEY_WOW64_32KEY),
             L"\"" + destination + L"UnInstall\\uninstall.exe\"");
 }
 

@@ -13,9 +13,9 @@ struct Killed {};
 // it has not.
 void PlaceUsersFiles(const std::wstring& destination) {
   ASSERT_TRUE(ForceDirectories(destination + L"data\\"));
-  PutFile(destination + L"readme.txt", "my own notes\r\n");
-  PutFile(destination + L"data\\level1.bin", std::string("my level\0\1", 10));
-  PutFile(destination + L"notes.txt", "not the product's\r\n");
+  WriteFileBytes(destination + L"readme.txt", "my own notes\r\n");
+  WriteFileBytes(destination + L"data\\level1.bin", std::string("my level\0\1", 10));
+  WriteFileBytes(destination + L"notes.txt", "not the product's\r\n");
 }
 
 class InstallKilled : public InstallRun {
@@ -27,7 +27,7 @@ class InstallKilled : public InstallRun {
   void KillAndUndo(int killAt, int killAtGlobal, size_t killAtByte = 0) {
     UseArchive(L"full-zip.dat");
     PlaceUsersFiles(destination);
-    const std::map<std::wstring, std::string> before = Snapshot(root);
+    const TreeSnapshot before = SnapshotTree(root);
     globalPumps = 0;
     view->onPump = [killAt](RecordingView&, int pumps) {
       if (pumps == killAt) throw Killed();
@@ -47,8 +47,8 @@ class InstallKilled : public InstallRun {
     }
     EXPECT_EQ(killed, killAt + killAtGlobal + killAtByte > 0);
     // The user's files are in place or waiting in their backup.
-    EXPECT_TRUE(FileBytes(destination + L"readme.txt") == "my own notes\r\n" ||
-                FileBytes(destination + L"UnInstall\\readme.txt") == "my own notes\r\n");
+    EXPECT_TRUE(ReadFileIfThere(destination + L"readme.txt") == "my own notes\r\n" ||
+                ReadFileIfThere(destination + L"UnInstall\\readme.txt") == "my own notes\r\n");
     ExpectUndoneTo(before);
   }
 };
@@ -93,13 +93,13 @@ TEST_F(InstallRun, StoppedAtAFileTheScriptTakesItAllBack) {
       {"backup slot taken", L"full-zip.dat",
        [](const std::wstring& d, RecordingView&) {
          ASSERT_TRUE(ForceDirectories(d + L"UnInstall\\"));
-         PutFile(d + L"UnInstall\\readme.txt", "someone else's backup");
+         WriteFileBytes(d + L"UnInstall\\readme.txt", "someone else's backup");
        },
        L"readme.txt", L"liegt schon eine Datei"},
       {"backup folder blocked by a file", L"full-zip.dat",
        [](const std::wstring& d, RecordingView&) {
          ASSERT_TRUE(ForceDirectories(d + L"UnInstall\\"));
-         PutFile(d + L"UnInstall\\data", "a file where the backup folder goes");
+         WriteFileBytes(d + L"UnInstall\\data", "a file where the backup folder goes");
        },
        L"data\\level1.bin", L"l\u00e4sst sich nicht anlegen"},
       {"file held open by another program", L"full-zip.dat",
@@ -122,7 +122,7 @@ TEST_F(InstallRun, StoppedAtAFileTheScriptTakesItAllBack) {
     UseArchive(c.archive);
     PlaceUsersFiles(destination);
     if (c.arrange) c.arrange(destination, *view);
-    const std::map<std::wstring, std::string> before = Snapshot(root);
+    const TreeSnapshot before = SnapshotTree(root);
 
     RunInstallation(*view);
 
@@ -132,7 +132,7 @@ TEST_F(InstallRun, StoppedAtAFileTheScriptTakesItAllBack) {
     EXPECT_NE(error.find(c.named), std::wstring::npos) << WideToUtf8(error);
     EXPECT_NE(error.find(c.said), std::wstring::npos) << WideToUtf8(error);
     EXPECT_NE(error.find(destination + L"UnInstall\\uninstall.exe"), std::wstring::npos) << WideToUtf8(error);
-    EXPECT_EQ(FileBytes(destination + L"data\\level1.bin"), std::string("my level\0\1", 10));
+    EXPECT_EQ(ReadFileBytes(destination + L"data\\level1.bin"), std::string("my level\0\1", 10));
     if (held != INVALID_HANDLE_VALUE) {
       CloseHandle(held);
       held = INVALID_HANDLE_VALUE;
@@ -148,7 +148,7 @@ TEST_F(InstallRun, CancelledTheScriptTakesItAllBack) {
     Restart();
     UseArchive(L"full-zip.dat");
     PlaceUsersFiles(destination);
-    const std::map<std::wstring, std::string> before = Snapshot(root);
+    const TreeSnapshot before = SnapshotTree(root);
     view->onPump = [after](RecordingView& v, int pumps) {
       if (pumps == after + 2) v.cancel = true;
     };

@@ -1,6 +1,6 @@
-// What the installation tests share: a recording window, scratch folders, the product's registry
-// keys and links cleared around each test, and readers that look at the results without the code
-// under test.
+// What the installation tests share: a recording window, a disk that fills up, the folder rights
+// read back, and the test support library's files, trees and registry readers, which look at the
+// results without the code under test.
 #pragma once
 #include <windows.h>
 #include <shlobj.h>
@@ -20,17 +20,31 @@
 #include "archive_files.h"
 #include "install_archive.h"
 #include "install_view.h"
+#include "files.h"
 #include "link_reader.h"
 #include "product_settings.h"
 #include "product_shortcuts.h"
 #include "probe.h"
 #include "pump.h"
+#include "raw_registry.h"
 #include "registry.h"
-#include "scratch.h"
-#include "shell_folders.h"
 #include "textutil.h"
 #include "win32_files.h"
 #include "zip_result.h"
+
+using zv::test::DesktopFolder;
+using zv::test::ListTree;
+using zv::test::PathExists;
+using zv::test::ReadFileBytes;
+using zv::test::ReadFileIfThere;
+using zv::test::ReadRegString;
+using zv::test::ReadRegValue;
+using zv::test::RegKeyExists;
+using zv::test::ScratchDir;
+using zv::test::SnapshotTree;
+using zv::test::TreeEntry;
+using zv::test::TreeSnapshot;
+using zv::test::WriteFileBytes;
 
 // The system's files for the archive, with a disk that fills up: a write fails once more than
 // BytesLeft bytes were written, as on a full disk.
@@ -138,73 +152,6 @@ class RecordingView : public InstallView {
   }
 };
 
-inline std::string FileBytes(const std::wstring& path) {
-  std::string bytes;
-  // Shared as another program reads: the run may still be writing the file.
-  const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return bytes;
-  char buffer[65536];
-  DWORD got = 0;
-  while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-  CloseHandle(h);
-  return bytes;
-}
-
-inline bool PathExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// Every file and folder below Dir with its bytes (folders: "<folder>"), by relative path, with
-// the letter case the file system keeps.
-inline void AddSnapshot(const std::wstring& dir, const std::wstring& prefix, std::map<std::wstring, std::string>& out) {
-  WIN32_FIND_DATAW found;
-  const HANDLE find = FindFirstFileW((dir + prefix + L"*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::wstring name = found.cFileName;
-    if (name == L"." || name == L"..") continue;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      out[prefix + name + L"\\"] = "<folder>";
-      AddSnapshot(dir, prefix + name + L"\\", out);
-    } else {
-      // Large files by their size and a hash, so that a failure prints readably.
-      const std::string bytes = FileBytes(dir + prefix + name);
-      out[prefix + name] = bytes.size() <= 64 ? bytes
-                                              : std::to_string(bytes.size()) + " bytes, hash " +
-                                                    std::to_string(std::hash<std::string>()(bytes));
-    }
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
-}
-inline std::map<std::wstring, std::string> Snapshot(const std::wstring& dir) {
-  std::map<std::wstring, std::string> out;
-  AddSnapshot(dir, L"", out);
-  return out;
-}
-
-// Every file and folder below Dir, relative, folders ending with "\", sorted.
-inline void ListTree(const std::wstring& dir, const std::wstring& prefix, std::vector<std::wstring>& out) {
-  WIN32_FIND_DATAW found;
-  const HANDLE find = FindFirstFileW((dir + prefix + L"*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::wstring name = found.cFileName;
-    if (name == L"." || name == L"..") continue;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      out.push_back(prefix + name + L"\\");
-      ListTree(dir, prefix + name + L"\\", out);
-    } else {
-      out.push_back(prefix + name);
-    }
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
-}
-inline std::vector<std::wstring> Tree(const std::wstring& dir) {
-  std::vector<std::wstring> out;
-  ListTree(dir, L"", out);
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 // Who may change Dir, read back from its access rights: whether it inherits from above, and the
 // accounts its allowing entries give a changing right to ("SY", "BA", "BU", or the SID).
 struct FolderRights {
@@ -247,36 +194,4 @@ inline FolderRights ReadFolderRights(const std::wstring& dir) {
   }
   LocalFree(sd);
   return rights;
-}
-
-// A registry value below HKEY_LOCAL_MACHINE in one view; Type 0 when it is not there.
-struct RegValue {
-  DWORD type = 0;
-  std::string bytes;
-  std::wstring Text() const {
-    std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
-    while (!text.empty() && text.back() == 0) text.pop_back();
-    return text;
-  }
-};
-inline RegValue ReadMachineValue(const std::wstring& keyPath, const wchar_t* name, REGSAM view) {
-  RegValue value;
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, RegSubKeyPath(keyPath).c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS)
-    return value;
-  DWORD size = 0, type = 0;
-  if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
-    value.bytes.resize(size);
-    RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value.bytes[0]), &size);
-    value.type = type;
-  }
-  RegCloseKey(key);
-  return value;
-}
-inline bool MachineKeyExists(const std::wstring& keyPath, REGSAM view) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, RegSubKeyPath(keyPath).c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS)
-    return false;
-  RegCloseKey(key);
-  return true;
 }

@@ -1,13 +1,12 @@
 // Shared helpers of the language tests: hand-made blocks (independent of the writer under
-// test) and temporary files.
+// test), and temporary folders and files through the test support library.
 #pragma once
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "langblock.h"
 
 namespace zvtest {
@@ -56,23 +55,10 @@ inline Bytes FakeImage() {
 }
 
 // A fresh folder below the system's temporary folder, removed with the object.
-class TempDir {
+class TempDir : public zv::test::ScratchDir {
  public:
-  TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("zv-language-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
+  TempDir() : ScratchDir(L"language") {}
+  const std::filesystem::path& path() const { return Folder(); }
 };
 
 // A path as the core takes it: UTF-16 code units in a wstring.
@@ -94,17 +80,14 @@ inline std::string U8(const std::filesystem::path& p) {
 }
 
 inline void WriteFile(const std::filesystem::path& p, const Bytes& data) {
-  std::ofstream f(p, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  zv::test::WriteFileBytes(p, std::string(data.begin(), data.end()));
 }
 
-inline void WriteFile(const std::filesystem::path& p, const std::string& data) {
-  WriteFile(p, Bytes(data.begin(), data.end()));
-}
+inline void WriteFile(const std::filesystem::path& p, const std::string& data) { zv::test::WriteFileBytes(p, data); }
 
 inline Bytes ReadFile(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string bytes = zv::test::ReadFileBytes(p);
+  return Bytes(bytes.begin(), bytes.end());
 }
 
 }  // namespace zvtest

@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "langblock.h"
 #include "language.h"
 #include "textutil.h"
@@ -30,13 +30,12 @@ const StringList kSorted = {L"0005=&Next", L"0010=A", L"0010=B", L"0012h=Gr\u00f
                             L"0038=Confirm"};
 
 Bytes ReadAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string bytes = zv::test::ReadFileBytes(p);
+  return Bytes(bytes.begin(), bytes.end());
 }
 
 void WriteAll(const fs::path& p, const Bytes& data) {
-  std::ofstream f(p, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+  zv::test::WriteFileBytes(p, std::string(data.begin(), data.end()));
 }
 
 std::wstring Quote(const std::wstring& s) { return L"\"" + s + L"\""; }
@@ -82,23 +81,10 @@ fs::path LngToolExe() {
          L"lngtool.exe";
 }
 
-class TempFolder {
+// Its name holds a blank and letters outside ASCII, as a user's folder may.
+class TempFolder : public zv::test::ScratchDir {
  public:
-  TempFolder() {
-    wchar_t tmp[MAX_PATH];
-    GetTempPathW(MAX_PATH, tmp);
-    path_ = fs::path(tmp) / (L"zv-lang Gr\u00f6\u00dfe " + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                             std::to_wstring(GetTickCount()));
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  fs::path operator/(const std::wstring& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
+  TempFolder() : ScratchDir(L"lang Gr\u00f6\u00dfe") {}
 };
 
 // A copy of this test program: a real PE file with a version resource.

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "pe_image.h"
 
 namespace fs = std::filesystem;
@@ -21,8 +23,8 @@ const fs::path kWin32 = ZV_WIN32_BUILD;
 const fs::path kLngtool = LNGTOOL_PROGRAM;
 
 std::vector<uint8_t> ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = zv::test::ReadFileBytes(p);
+  return {bytes.begin(), bytes.end()};
 }
 
 std::string Lower(std::string s) {
@@ -133,17 +135,14 @@ class Package : public ::testing::Test {
   void SetUp() override {
     REQUIRE_PROGRAM(kWin32 / "src/setup/Setup.exe", "setup");
     REQUIRE_PROGRAM(kWin32 / "src/uninstall/uninstall.exe", "uninstall");
-    dir_ = fs::temp_directory_path() / ("zv-package-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    scratch_ = std::make_unique<zv::test::ScratchDir>(L"package");
+    dir_ = scratch_->Folder();
     fs::create_directories(dir_ / "product/data/levels");
     fs::create_directories(dir_ / "product/saves");
-    std::ofstream(dir_ / "product/Zelvora.exe") << "game";
-    std::ofstream(dir_ / "product/data/levels/one.lvl") << "level one";
+    zv::test::WriteFileBytes(dir_ / "product/Zelvora.exe", "game");
+    zv::test::WriteFileBytes(dir_ / "product/data/levels/one.lvl", "level one");
   }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
+  void TearDown() override { scratch_.reset(); }
   // Options come after --build and --lngtool, so a test can override either.
   ShellRun Make(const std::string& product, const std::string& lang, const fs::path& out,
                 const std::string& options = "") const {
@@ -158,6 +157,7 @@ class Package : public ::testing::Test {
       if (line.rfind("ZV_ARCHIVE_PASSWORD:", 0) == 0) return line.substr(line.find('=') + 1);
     return "";
   }
+  std::unique_ptr<zv::test::ScratchDir> scratch_;
   fs::path dir_;
 };
 
@@ -263,9 +263,9 @@ TEST_F(Package, ArchiveMarksNonAsciiNamesAsUtf8) {
   fs::create_directories(product / "Spielst\xC3\xA4nde");  // empty
   std::string text;
   for (int i = 0; i < 200; ++i) text += "Zelvora Demo \xC3\x9C" "bersicht\n";
-  std::ofstream(product / "Docs/\xC3\x9C" "bersicht.txt") << text;
-  std::ofstream(product / "Grafik/Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC.txt") << "1 \xE2\x82\xAC";
-  std::ofstream(product / "readme.txt") << "Zelvora";
+  zv::test::WriteFileBytes(product / "Docs/\xC3\x9C" "bersicht.txt", text);
+  zv::test::WriteFileBytes(product / "Grafik/Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC.txt", "1 \xE2\x82\xAC");
+  zv::test::WriteFileBytes(product / "readme.txt", "Zelvora");
   fs::create_symlink("../readme.txt", product / "Docs/liesmich.txt");
   const fs::path out = dir_ / "dist";
   const ShellRun made = Make(product.string(), "de", out);
@@ -304,7 +304,7 @@ TEST_F(Package, BadInputFailsClearlyAndKeepsTheOldPackage) {
   fs::create_directories(dir_ / "empty");
   fs::create_directories(dir_ / "lang");
   fs::create_directories(dir_ / "latin1/Docs");
-  std::ofstream(dir_ / "latin1/Docs/caf\xE9.txt") << "Latin-1";
+  zv::test::WriteFileBytes(dir_ / "latin1/Docs/caf\xE9.txt", "Latin-1");
   const std::string product = (dir_ / "product").string();
   const struct {
     std::string product, lang, options, message;

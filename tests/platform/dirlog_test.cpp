@@ -3,7 +3,9 @@
 
 #include "dirlog.h"
 #include "fileutil.h"
-#include "scratch.h"
+#include "files.h"
+
+using zv::test::ScratchDir;
 
 namespace {
 

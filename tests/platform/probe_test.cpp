@@ -5,8 +5,10 @@
 #include "fileutil.h"
 #include "pathutil.h"
 #include "probe.h"
-#include "scratch.h"
+#include "files.h"
 #include "textutil.h"
+
+using zv::test::ScratchDir;
 
 namespace {
 

@@ -2,55 +2,37 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "errors.h"
+#include "raw_registry.h"
 #include "registry.h"
+
+using zv::test::DeleteRegTree;
+using zv::test::ReadRegValue;
+using zv::test::RegKeyExists;
+using zv::test::RegValue;
 
 namespace {
 
 const wchar_t kBase[] = L"SOFTWARE\\ZvPlatformTest";
 const std::wstring kKey = L"\\SOFTWARE\\ZvPlatformTest\\Zelvora Demo\\";
 
-struct RawValue {
-  bool found = false;
-  DWORD type = 0;
-  std::vector<BYTE> bytes;
-};
-
-// Reads a value independently of the code under test, in the given view.
-RawValue ReadRaw(const wchar_t* subKey, const wchar_t* name, REGSAM view = KEY_WOW64_32KEY) {
-  RawValue v;
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, KEY_READ | view, &key) != ERROR_SUCCESS) return v;
-  DWORD size = 0;
-  if (RegQueryValueExW(key, name, nullptr, &v.type, nullptr, &size) == ERROR_SUCCESS) {
-    v.bytes.resize(size);
-    v.found = RegQueryValueExW(key, name, nullptr, &v.type, v.bytes.data(), &size) == ERROR_SUCCESS;
-  }
-  RegCloseKey(key);
-  return v;
+// Reads without the code under test, in the given view.
+std::optional<RegValue> ReadRaw(const wchar_t* subKey, const wchar_t* name, REGSAM view = KEY_WOW64_32KEY) {
+  return ReadRegValue(HKEY_LOCAL_MACHINE, subKey, name, view);
 }
 
 bool KeyExists(const wchar_t* subKey, REGSAM view = KEY_WOW64_32KEY) {
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, KEY_READ | view, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
+  return RegKeyExists(HKEY_LOCAL_MACHINE, subKey, view);
 }
 
 class Registry : public ::testing::Test {
  protected:
   void SetUp() override { Clean(); }
   void TearDown() override { Clean(); }
-  static void Clean() {
-    HKEY software;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE", 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY,
-                      &software) != ERROR_SUCCESS)
-      return;
-    RegDeleteTreeW(software, L"ZvPlatformTest");
-    RegCloseKey(software);
-  }
+  static void Clean() { DeleteRegTree(HKEY_LOCAL_MACHINE, kBase); }
 };
 
 }  // namespace
@@ -61,26 +43,27 @@ TEST_F(Registry, WritersCreateTheChainInThe32BitView) {
   WriteRegDateTime(kKey, L"Version", 0.0);
   WriteRegDateTime(kKey, L"Installed", 46000.75);
 
-  const RawValue path = ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"InstallPath");
-  ASSERT_TRUE(path.found);
-  EXPECT_EQ(path.type, DWORD(REG_SZ));
+  const auto path = ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"InstallPath");
+  ASSERT_TRUE(path);
+  EXPECT_EQ(path->type, DWORD(REG_SZ));
   const std::wstring expected = L"C:\\Programme\\Kalvex Media\\Zelvora Demo\\";
-  ASSERT_EQ(path.bytes.size(), 2 * expected.size() + 2);
-  EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(path.bytes.data()), expected.size()), expected);
-  EXPECT_EQ(path.bytes[path.bytes.size() - 1], 0);
-  EXPECT_EQ(path.bytes[path.bytes.size() - 2], 0);
+  ASSERT_EQ(path->raw.size(), 2 * expected.size() + 2);
+  EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(path->raw.data()), expected.size()), expected);
+  EXPECT_EQ(path->raw[path->raw.size() - 1], 0);
+  EXPECT_EQ(path->raw[path->raw.size() - 2], 0);
 
-  const RawValue zero = ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"Version");
-  ASSERT_TRUE(zero.found);
-  EXPECT_EQ(zero.type, DWORD(REG_BINARY));
-  EXPECT_EQ(zero.bytes, std::vector<BYTE>(8, 0));
+  const auto zero = ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"Version");
+  ASSERT_TRUE(zero);
+  EXPECT_EQ(zero->type, DWORD(REG_BINARY));
+  EXPECT_EQ(zero->raw, std::vector<BYTE>(8, 0));
 
-  const RawValue when = ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"Installed");
-  ASSERT_EQ(when.bytes.size(), 8u);
+  const auto when = ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"Installed");
+  ASSERT_TRUE(when);
+  ASSERT_EQ(when->raw.size(), 8u);
   double back = 0;
-  std::memcpy(&back, when.bytes.data(), 8);
+  std::memcpy(&back, when->raw.data(), 8);
   EXPECT_EQ(back, 46000.75);
-  EXPECT_EQ(when.bytes[7], 0x40);  // little-endian: sign and exponent come last
+  EXPECT_EQ(when->raw[7], 0x40);  // little-endian: sign and exponent come last
 
   // The 64-bit view does not see it: the writers went to the 32-bit one.
   EXPECT_FALSE(KeyExists(kBase, KEY_WOW64_64KEY));
@@ -90,12 +73,14 @@ TEST_F(Registry, StringValueIsReplacedAndEmptyStringHasItsZero) {
   WriteRegString(kKey, L"DisplayName", L"alt und lang");
   WriteRegString(kKey, L"DisplayName", L"Zelvora Demo");
   WriteRegString(kKey, L"Leer", L"");
-  const RawValue name = ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"DisplayName");
-  EXPECT_EQ(name.bytes.size(), 2u * 12 + 2);
-  EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(name.bytes.data())), L"Zelvora Demo");
-  const RawValue empty = ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"Leer");
-  EXPECT_EQ(empty.type, DWORD(REG_SZ));
-  EXPECT_EQ(empty.bytes, std::vector<BYTE>(2, 0));
+  const auto name = ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"DisplayName");
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->raw.size(), 2u * 12 + 2);
+  EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(name->raw.data())), L"Zelvora Demo");
+  const auto empty = ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"Leer");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->type, DWORD(REG_SZ));
+  EXPECT_EQ(empty->raw, std::vector<BYTE>(2, 0));
 }
 
 TEST_F(Registry, DeleteKeyTakesAllBelowAndLeavesTheParent) {
@@ -114,8 +99,8 @@ TEST_F(Registry, DeleteSubkeyOrValueByName) {
   DeleteRegEntry(kKey, L"Sub", true);
   DeleteRegEntry(kKey, L"Drop", false);
   EXPECT_FALSE(KeyExists(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo\\Sub"));
-  EXPECT_FALSE(ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"Drop").found);
-  EXPECT_TRUE(ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"Keep").found);
+  EXPECT_FALSE(ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"Drop"));
+  EXPECT_TRUE(ReadRaw(L"SOFTWARE\\ZvPlatformTest\\Zelvora Demo", L"Keep"));
 }
 
 TEST_F(Registry, DeleteOfMissingKeyCreatesNothing) {

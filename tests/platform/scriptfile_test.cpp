@@ -3,8 +3,13 @@
 
 #include "errors.h"
 #include "fileutil.h"
-#include "scratch.h"
+#include "files.h"
 #include "scriptfile.h"
+
+using zv::test::ListTree;
+using zv::test::ReadFileBytes;
+using zv::test::ScratchDir;
+using zv::test::WriteFileBytes;
 
 TEST(ScriptFile, AnsiScriptRoundTripsWithoutMark) {
   ScratchDir scratch(L"script");
@@ -34,12 +39,12 @@ TEST(ScriptFile, NonAnsiPathGivesUtf8FileInANonAnsiFolder) {
 TEST(ScriptFile, SavingReplacesTheWholeFileAndLeavesNoTemporary) {
   ScratchDir scratch(L"script3");
   const std::wstring file = scratch.path() + L"uninstall.dat";
-  PutFile(file, std::string(5000, 'x'));
+  WriteFileBytes(file, std::string(5000, 'x'));
   UninstallScript script;
   script.AppendHeader(L"H");
   SaveUninstallScript(file, script);
   EXPECT_EQ(ReadWholeFile(file), "H\r\n");
-  EXPECT_EQ(CountEntries(scratch.path()), 1);
+  EXPECT_EQ(ListTree(scratch.path()), std::vector<std::wstring>{L"uninstall.dat"});
 }
 
 TEST(ScriptFile, SaveIntoMissingFolderNamesTheFile) {
@@ -54,13 +59,13 @@ TEST(ScriptFile, SaveIntoMissingFolderNamesTheFile) {
     EXPECT_EQ(e.message().rfind(L"Datei \"" + file + L"\" kann nicht erstellt werden. ", 0), 0u)
         << WideToUtf8(e.message());
   }
-  EXPECT_EQ(CountEntries(scratch.path()), 0);
+  EXPECT_TRUE(ListTree(scratch.path()).empty());
 }
 
 TEST(ScriptFile, FailedSaveKeepsTheEarlierFile) {
   ScratchDir scratch(L"script5");
   const std::wstring file = scratch.path() + L"uninstall.dat";
-  PutFile(file, "alt\r\n");
+  WriteFileBytes(file, "alt\r\n");
   // Held open without sharing: the new file cannot take its place.
   const HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -69,7 +74,7 @@ TEST(ScriptFile, FailedSaveKeepsTheEarlierFile) {
   EXPECT_THROW(SaveUninstallScript(file, script), AppError);
   CloseHandle(held);
   EXPECT_EQ(ReadWholeFile(file), "alt\r\n");
-  EXPECT_EQ(CountEntries(scratch.path()), 1);
+  EXPECT_EQ(ListTree(scratch.path()), std::vector<std::wstring>{L"uninstall.dat"});
 }
 
 TEST(ScriptFile, UnreadableOrMissingFileIsAClearError) {
@@ -84,7 +89,7 @@ TEST(ScriptFile, UnreadableOrMissingFileIsAClearError) {
     return L"<no error>";
   };
   EXPECT_EQ(messageOf().rfind(L"Datei \"" + file + L"\" kann nicht geöffnet werden. ", 0), 0u);
-  PutFile(file, "H\r\n");
+  WriteFileBytes(file, "H\r\n");
   const HANDLE held = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_EQ(messageOf().rfind(L"Datei \"" + file + L"\" kann nicht geöffnet werden. ", 0), 0u);
@@ -98,18 +103,9 @@ TEST(ScriptFile, UnreadableOrMissingFileIsAClearError) {
 TEST(ScriptJournal, LinesReachTheFileOneByOne) {
   ScratchDir scratch(L"journal");
   const std::wstring file = scratch.path() + L"uninstall.dat";
-  PutFile(file, "an earlier script\r\n");
-  const auto onDisk = [&] {
-    // Shared as another program reads while the journal is open.
-    const HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr);
-    std::string bytes(1 << 16, '\0');
-    DWORD got = 0;
-    ReadFile(h, &bytes[0], DWORD(bytes.size()), &got, nullptr);
-    CloseHandle(h);
-    bytes.resize(got);
-    return bytes;
-  };
+  WriteFileBytes(file, "an earlier script\r\n");
+  // Read as another program reads while the journal is open.
+  const auto onDisk = [&] { return ReadFileBytes(file); };
   ScriptJournal journal;
   journal.Start(file, {L"C:\\Spiele\\UnInstall\\", L"rmDir;C:\\Spiele\\"});
   EXPECT_EQ(onDisk(), "C:\\Spiele\\UnInstall\\\r\nrmDir;C:\\Spiele\\\r\n");
@@ -123,13 +119,13 @@ TEST(ScriptJournal, LinesReachTheFileOneByOne) {
   journal.Close();
   EXPECT_EQ(onDisk(), "\xEF\xBB\xBF" "C:\\Spiele\\UnInstall\\\r\nrmDir;C:\\Spiele\\\r\nDelete;C:\\Spiele\\Gr\xC3\xBC\xC3\x9F" "e.txt\r\n"
                       "Delete;C:\\Spiele\\\xD0\x96.txt\r\nDelete;C:\\Spiele\\b.txt\r\n");
-  EXPECT_EQ(CountEntries(scratch.path()), 1) << "no temporary file left";
+  EXPECT_EQ(ListTree(scratch.path()), std::vector<std::wstring>{L"uninstall.dat"}) << "no temporary file left";
 }
 
 TEST(ScriptJournal, AStartThatFailsKeepsTheEarlierFile) {
   ScratchDir scratch(L"journal2");
   const std::wstring file = scratch.path() + L"uninstall.dat";
-  PutFile(file, "an earlier script\r\n");
+  WriteFileBytes(file, "an earlier script\r\n");
   const HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   ScriptJournal journal;
@@ -137,5 +133,5 @@ TEST(ScriptJournal, AStartThatFailsKeepsTheEarlierFile) {
   CloseHandle(held);
   EXPECT_FALSE(journal.Started());
   EXPECT_EQ(ReadWholeFile(file), "an earlier script\r\n");
-  EXPECT_EQ(CountEntries(scratch.path()), 1);
+  EXPECT_EQ(ListTree(scratch.path()), std::vector<std::wstring>{L"uninstall.dat"});
 }

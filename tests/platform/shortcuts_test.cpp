@@ -2,6 +2,7 @@
 #include <shlobj.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 #include "errors.h"
@@ -9,9 +10,16 @@
 #include "fileutil.h"
 #include "pump.h"
 #include "registry.h"
-#include "scratch.h"
+#include "files.h"
+#include "raw_registry.h"
 #include "scriptfile.h"
 #include "shortcuts.h"
+
+using zv::test::DeleteRegValue;
+using zv::test::ReadRegString;
+using zv::test::ScratchDir;
+using zv::test::UserShellFolder;
+using zv::test::WriteFileBytes;
 
 namespace {
 
@@ -20,36 +28,26 @@ const wchar_t kGrpConv[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\GrpCo
 // Points one of the user's folder values somewhere else for the length of a test.
 class UserFolderValue {
  public:
-  UserFolderValue(const wchar_t* key, const wchar_t* name) : key_(key), name_(name) {
-    RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, RegAccessMask, nullptr, &hkey_, nullptr);
-    DWORD size = 0, type = 0;
-    if (RegQueryValueExW(hkey_, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
-      had_ = true;
-      old_.resize(size / 2 + 1);
-      RegQueryValueExW(hkey_, name, nullptr, &type, reinterpret_cast<BYTE*>(&old_[0]), &size);
-      old_.resize(size / 2 ? size / 2 - 1 : 0);
-    }
-  }
+  UserFolderValue(const wchar_t* key, const wchar_t* name)
+      : key_(key), name_(name), old_(ReadRegString(HKEY_CURRENT_USER, key, name)) {}
   ~UserFolderValue() {
-    if (had_) {
-      Set(old_);
-    } else {
-      RegDeleteValueW(hkey_, name_);
+    try {
+      if (old_) {
+        Set(*old_);
+      } else {
+        Remove();
+      }
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "the user's folder value stays changed: " << e.what();
     }
-    RegCloseKey(hkey_);
   }
-  void Set(const std::wstring& value) {
-    RegSetValueExW(hkey_, name_, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   DWORD(value.size() * 2 + 2));
-  }
-  void Remove() { RegDeleteValueW(hkey_, name_); }
+  void Set(const std::wstring& value) { zv::test::WriteRegString(HKEY_CURRENT_USER, key_, name_, value); }
+  void Remove() { DeleteRegValue(HKEY_CURRENT_USER, key_, name_); }
 
  private:
   const wchar_t* key_;
   const wchar_t* name_;
-  HKEY hkey_ = nullptr;
-  bool had_ = false;
-  std::wstring old_;
+  std::optional<std::wstring> old_;
 };
 
 class Shortcuts : public ::testing::Test {
@@ -64,16 +62,6 @@ class Shortcuts : public ::testing::Test {
   }
   int pumps = 0;
 };
-
-// The user's shell folder value, read without the code under test.
-std::wstring ShellFolderValue(const wchar_t* name) {
-  wchar_t value[MAX_PATH * 2] = {};
-  DWORD size = sizeof value;
-  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                   name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
-    return std::wstring();
-  return value;
-}
 
 }  // namespace
 
@@ -106,7 +94,7 @@ TEST_F(Shortcuts, LinkInFolderReadsBackWithTargetAndWorkingDir) {
   const std::wstring startMenu = scratch.path() + L"Start\\";
   CreateDirectoryW(destination.c_str(), nullptr);
   CreateDirectoryW(startMenu.c_str(), nullptr);
-  PutFile(destination + L"Zelvora.exe", "MZ");
+  WriteFileBytes(destination + L"Zelvora.exe", "MZ");
 
   std::wstring linkPath;
   CreateShellShortcut(destination + L"Zelvora.exe", L"Zelvora Demo starten.lnk", slFolder,
@@ -135,9 +123,9 @@ TEST_F(Shortcuts, LocationsFromTheUsersFolders) {
   wchar_t shellPath[MAX_PATH];
   for (int csidl : {CSIDL_DESKTOPDIRECTORY, CSIDL_SENDTO, CSIDL_STARTMENU})
     SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, shellPath);
-  const std::wstring desktop = ShellFolderValue(L"Desktop");
-  const std::wstring sendTo = ShellFolderValue(L"SendTo");
-  const std::wstring startMenu = ShellFolderValue(L"Start Menu");
+  const std::wstring desktop = UserShellFolder(L"Desktop");
+  const std::wstring sendTo = UserShellFolder(L"SendTo");
+  const std::wstring startMenu = UserShellFolder(L"Start Menu");
   ASSERT_FALSE(desktop.empty());
   ASSERT_FALSE(startMenu.empty());
   UserFolderValue quick(kGrpConv, L"Quick Launch");

@@ -5,7 +5,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "fSetupMain.h"
 #include "privileges.h"
 #include "fileutil.h"
+#include "files.h"
 #include "forms_test_util.h"
 #include "language.h"
 #include "probe.h"
@@ -21,6 +21,9 @@
 #include "uSetupConst.h"
 #include "uSetupInstall.h"
 #include "product_shortcuts.h"
+#include "screenshots.h"
+
+using zv::test::WriteFileBytes;
 
 namespace {
 std::wstring Env(const wchar_t* name) {
@@ -29,50 +32,13 @@ std::wstring Env(const wchar_t* name) {
   return n && n < 1024 ? value : L"";
 }
 
-// Writes the window with its frame as a 24-bit BMP when ZV_SCREENSHOTS names a folder.
+// Keeps the window with its frame as <name>.png when ZV_SCREENSHOTS names a folder.
 void Screenshot(HWND hwnd, const wchar_t* name) {
   const std::wstring dir = Env(L"ZV_SCREENSHOTS");
   if (dir.empty()) return;
   RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
   Settle();
-  RECT r;
-  GetWindowRect(hwnd, &r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  GdiFlush();
-  const int stride = (w * 3 + 3) & ~3;
-  BITMAPFILEHEADER file = {0x4D42, DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + stride * h), 0, 0,
-                           DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))};
-  if (FILE* f = _wfopen((dir + L"\\" + name + L".bmp").c_str(), L"wb")) {
-    fwrite(&file, sizeof(file), 1, f);
-    fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, f);
-    fwrite(bits, stride * h, 1, f);
-    fclose(f);
-  }
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-}
-
-void WriteFile(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  DWORD written;
-  ::WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-  CloseHandle(h);
+  zv::test::SavePng(zv::test::CaptureWindow(hwnd), dir + L"\\" + name + L".png");
 }
 
 std::wstring ExeDir() {
@@ -208,8 +174,8 @@ TEST_F(SetupForm, StartUpSetsTextsGeometryAndStatusBar) {
 }
 
 TEST_F(SetupForm, StartUpRunsOnceAndTakesTheFilesBesideSetup) {
-  WriteFile(ExeDir() + L"Readme.txt", "\xEF\xBB\xBFNeu: Gr\xC3\xBC\xC3\x9F" "e\r\nZweite Zeile\r\n");
-  WriteFile(ExeDir() + L"Lizenzvertrag.rtf", "{\\rtf1\\ansi Eigene Lizenz\\par}");
+  WriteFileBytes(ExeDir() + L"Readme.txt", "\xEF\xBB\xBFNeu: Gr\xC3\xBC\xC3\x9F" "e\r\nZweite Zeile\r\n");
+  WriteFileBytes(ExeDir() + L"Lizenzvertrag.rtf", "{\\rtf1\\ansi Eigene Lizenz\\par}");
   Start();
   EXPECT_EQ(form->meReadme->Lines(), (StringList{L"Neu: Gr\u00fc\u00dfe", L"Zweite Zeile"}));
   EXPECT_EQ(form->reLizenz->PlainText().substr(0, 13), L"Eigene Lizenz");
@@ -222,8 +188,8 @@ TEST_F(SetupForm, StartUpRunsOnceAndTakesTheFilesBesideSetup) {
 }
 
 TEST_F(SetupForm, FilesThatCannotBeReadLeaveTheBuiltInTexts) {
-  WriteFile(ExeDir() + L"Readme.txt", "kaputt");
-  WriteFile(ExeDir() + L"Lizenzvertrag.rtf", "{\\rtf1 kaputt}");
+  WriteFileBytes(ExeDir() + L"Readme.txt", "kaputt");
+  WriteFileBytes(ExeDir() + L"Lizenzvertrag.rtf", "{\\rtf1 kaputt}");
   // Held open without sharing: there, but not readable.
   HANDLE readme = CreateFileW((ExeDir() + L"Readme.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   HANDLE licence =
@@ -236,7 +202,7 @@ TEST_F(SetupForm, FilesThatCannotBeReadLeaveTheBuiltInTexts) {
 }
 
 TEST_F(SetupForm, PagesAndButtonsFromWelcomeToProgress) {
-  WriteFile(archive, "PK");
+  WriteFileBytes(archive, "PK");
   Start();
   TfmSetupMain& f = *form;
   EXPECT_EQ(VisiblePage(), f.gbPage1);
@@ -402,7 +368,7 @@ void PickInFolderDialog(const std::wstring& folder, std::wstring* title = nullpt
 }
 
 TEST_F(SetupForm, DestinationFromTheFolderDialogGetsTheProductFolder) {
-  WriteFile(archive, "PK");
+  WriteFileBytes(archive, "PK");
   Start();
   Next();
   SendMessageW(form->rbAccept->Handle(), BM_CLICK, 0, 0);
@@ -461,7 +427,7 @@ TEST_F(SetupForm, SourceFromTheFolderDialogChecksTheArchiveAgain) {
 
   const std::wstring source = Env(L"TEMP") + L"\\zv source";
   CreateDirectoryW(source.c_str(), nullptr);
-  WriteFile(source + L"\\" + DataArchiveName, "PK");
+  WriteFileBytes(source + L"\\" + DataArchiveName, "PK");
   std::wstring title;
   PickInFolderDialog(source, &title);
   SendMessageW(form->btSourcePath->Handle(), BM_CLICK, 0, 0);

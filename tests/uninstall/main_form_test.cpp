@@ -10,7 +10,6 @@
 #include "forms_test_util.h"
 #include "language.h"
 #include "probe.h"
-#include "scratch.h"
 #include "uSetupUninstall.h"
 #include "pathutil.h"
 #include "uninstall_fixture.h"
@@ -216,8 +215,8 @@ TEST_F(MainForm, ConfirmedReplayEndsOnStepZeroAndNextThenCloses) {
   ShowAndActivate();
   TfmSetupMain& f = F();
   const std::wstring folder = FilesFolder();
-  WriteBytes(folder + L"a.txt", "a");
-  WriteBytes(ScriptBesideProgram(), Header() + "Delete;" + WideToUtf8(folder) + "a.txt\r\n");
+  WriteFileBytes(folder + L"a.txt", "a");
+  WriteFileBytes(ScriptBesideProgram(), Header() + "Delete;" + WideToUtf8(folder) + "a.txt\r\n");
   Press(f.btWeiter);
   Answer(&TfmMyDialog::btYes);
   ClickNext();
@@ -244,10 +243,10 @@ TEST_F(MainForm, CancelDuringTheReplayClosesOnlyAfterAllLines) {
   std::string script = Header();
   for (int i = 0; i < 5; ++i) {
     const std::wstring file = folder + L"f" + std::to_wstring(i) + L".txt";
-    WriteBytes(file, "x");
+    WriteFileBytes(file, "x");
     script += "Delete;" + std::string(file.begin(), file.end()) + "\r\n";
   }
-  WriteBytes(ScriptBesideProgram(), script);
+  WriteFileBytes(ScriptBesideProgram(), script);
   Press(f.btWeiter);
   // Queued behind the answer, Cancel is pressed at the replay's first message pump; right after
   // it the probe looks at the window.

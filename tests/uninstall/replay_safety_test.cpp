@@ -4,7 +4,6 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +11,6 @@
 #include "application.h"
 #include "forms_test_util.h"
 #include "probe.h"
-#include "scratch.h"
 #include "uReplaySink.h"
 #include "uSetupUninstall.h"
 #include "uninstall_fixture.h"
@@ -46,30 +44,9 @@ class DyingSink : public ReplaySink {
   int dieAt_;
 };
 
-// Every file and folder below Dir with its bytes.
-void AddTree(const std::wstring& dir, const std::wstring& prefix, std::map<std::wstring, std::string>& out) {
-  WIN32_FIND_DATAW found;
-  const HANDLE find = FindFirstFileW((dir + prefix + L"*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::wstring name = found.cFileName;
-    if (name == L"." || name == L"..") continue;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      out[prefix + name + L"\\"] = "<folder>";
-      AddTree(dir, prefix + name + L"\\", out);
-    } else {
-      std::string bytes;
-      ReadBytes(dir + prefix + name, bytes);
-      out[prefix + name] = bytes;
-    }
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
-}
-std::map<std::wstring, std::string> Tree(const std::wstring& dir) {
-  std::map<std::wstring, std::string> out;
-  AddTree(dir, L"", out);
-  return out;
-}
+using zv::test::SnapshotTree;
+using zv::test::TreeEntry;
+using zv::test::TreeSnapshot;
 
 // An installation as Setup leaves it in Root: the destination D with the product's files, two
 // of the user's files waiting in their backups, a folder of the product's, the uninstall folder,
@@ -83,25 +60,25 @@ class InstalledProduct : public ::testing::Test {
     u = d + L"UnInstall\\";
     for (const std::wstring& folder : {d, u, u + L"data\\", d + L"data\\", d + L"extras\\"})
       CreateDirectoryW(folder.c_str(), nullptr);
-    WriteBytes(d + L"notes.txt", "the user's, not the product's");
-    userFiles = Tree(root);
-    WriteBytes(u + L"readme.txt", "the user's readme");
-    WriteBytes(u + L"data\\level.bin", "the user's level");
+    WriteFileBytes(d + L"notes.txt", "the user's, not the product's");
+    userFiles = SnapshotTree(root);
+    WriteFileBytes(u + L"readme.txt", "the user's readme");
+    WriteFileBytes(u + L"data\\level.bin", "the user's level");
     // What the user had is what comes back: the tree as it was before the installation.
-    userFiles.erase(L"Ziel\\UnInstall\\");
-    userFiles.erase(L"Ziel\\UnInstall\\data\\");
-    userFiles.erase(L"Ziel\\data\\");
-    userFiles.erase(L"Ziel\\extras\\");
-    userFiles[L"Ziel\\readme.txt"] = "the user's readme";
-    userFiles[L"Ziel\\data\\"] = "<folder>";
-    userFiles[L"Ziel\\data\\level.bin"] = "the user's level";
-    WriteBytes(d + L"readme.txt", "product readme");
-    WriteBytes(d + L"data\\level.bin", "product level");
-    WriteBytes(d + L"game.exe", "product game");
-    WriteBytes(d + L"extras\\bonus.txt", "product bonus");
-    WriteBytes(u + L"uninstall.enu", "texts");
-    DeleteMachineTree(L"SOFTWARE", L"ZvReplaySafety");
-    CreateMachineKey(kKeys + L"\\Product");
+    userFiles.erase(L"Ziel\\UnInstall");
+    userFiles.erase(L"Ziel\\UnInstall\\data");
+    userFiles.erase(L"Ziel\\data");
+    userFiles.erase(L"Ziel\\extras");
+    userFiles[L"Ziel\\readme.txt"] = TreeEntry::File("the user's readme");
+    userFiles[L"Ziel\\data"] = TreeEntry::Folder();
+    userFiles[L"Ziel\\data\\level.bin"] = TreeEntry::File("the user's level");
+    WriteFileBytes(d + L"readme.txt", "product readme");
+    WriteFileBytes(d + L"data\\level.bin", "product level");
+    WriteFileBytes(d + L"game.exe", "product game");
+    WriteFileBytes(d + L"extras\\bonus.txt", "product bonus");
+    WriteFileBytes(u + L"uninstall.enu", "texts");
+    DeleteRegTree(HKEY_LOCAL_MACHINE, kKeys);
+    zv::test::WriteRegString(HKEY_LOCAL_MACHINE, kKeys + L"\\Product", L"Value", L"x");
     script = {u,
               L"rmDir;" + d,
               L"rmDir;" + u,
@@ -111,10 +88,10 @@ class InstalledProduct : public ::testing::Test {
               L"rmDir;" + d + L"extras\\",
               L"Delete;" + d + L"extras\\bonus.txt",
               L"DelRegKey;\\" + kKeys + L"\\Product\\"};
-    WriteBytes(u + L"uninstall.dat", EncodeText(JoinLines(script), ScriptEncoding::Ansi));
+    WriteFileBytes(u + L"uninstall.dat", EncodeText(JoinLines(script), ScriptEncoding::Ansi));
   }
   void TearDown() override {
-    DeleteMachineTree(L"SOFTWARE", L"ZvReplaySafety");
+    DeleteRegTree(HKEY_LOCAL_MACHINE, kKeys);
     scratch.reset();
   }
 
@@ -140,20 +117,20 @@ class InstalledProduct : public ::testing::Test {
   // The machine after a full replay: the user's files, the uninstaller's own folder (the script,
   // the texts and the now empty backup folder), no key.
   void ExpectUndone() {
-    std::map<std::wstring, std::string> expected = userFiles;
-    expected[L"Ziel\\"] = "<folder>";
-    expected[L"Ziel\\UnInstall\\"] = "<folder>";
-    expected[L"Ziel\\UnInstall\\data\\"] = "<folder>";
-    expected[L"Ziel\\UnInstall\\uninstall.dat"] = EncodeText(JoinLines(script), ScriptEncoding::Ansi);
-    expected[L"Ziel\\UnInstall\\uninstall.enu"] = "texts";
-    EXPECT_EQ(Tree(root), expected);
-    EXPECT_FALSE(MachineKeyExists(kKeys + L"\\Product"));
+    TreeSnapshot expected = userFiles;
+    expected[L"Ziel"] = TreeEntry::Folder();
+    expected[L"Ziel\\UnInstall"] = TreeEntry::Folder();
+    expected[L"Ziel\\UnInstall\\data"] = TreeEntry::Folder();
+    expected[L"Ziel\\UnInstall\\uninstall.dat"] = TreeEntry::File(EncodeText(JoinLines(script), ScriptEncoding::Ansi));
+    expected[L"Ziel\\UnInstall\\uninstall.enu"] = TreeEntry::File("texts");
+    EXPECT_EQ(SnapshotTree(root), expected);
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kKeys + L"\\Product"));
   }
 
   std::unique_ptr<ScratchDir> scratch;
   std::wstring root, d, u;
   StringList script;
-  std::map<std::wstring, std::string> userFiles;
+  TreeSnapshot userFiles;
   int steps = 0;
 };
 
@@ -169,12 +146,12 @@ TEST_F(InstalledProduct, StoppedAtAnyStepAndRunAgainEndsAsOneRun) {
     TearDown();
     SetUp();
     EXPECT_THROW(Replay(k), Killed);
-    const std::map<std::wstring, std::string> between = Tree(root);
+    const TreeSnapshot between = SnapshotTree(root);
     for (const wchar_t* name : {L"readme.txt", L"data\\level.bin"}) {
       const auto inPlace = between.find(std::wstring(L"Ziel\\") + name);
       const auto inBackup = between.find(std::wstring(L"Ziel\\UnInstall\\") + name);
-      const bool kept = (inPlace != between.end() && inPlace->second.rfind("the user's", 0) == 0) ||
-                        (inBackup != between.end() && inBackup->second.rfind("the user's", 0) == 0);
+      const bool kept = (inPlace != between.end() && inPlace->second.shown.rfind("the user's", 0) == 0) ||
+                        (inBackup != between.end() && inBackup->second.shown.rfind("the user's", 0) == 0);
       EXPECT_TRUE(kept) << WideToUtf8(name);
     }
     EXPECT_TRUE(Replay().Complete());
@@ -187,8 +164,8 @@ TEST_F(InstalledProduct, StoppedAtAnyStepAndRunAgainEndsAsOneRun) {
 TEST_F(InstalledProduct, ASecondRunChangesNothing) {
   ASSERT_TRUE(Replay().Complete());
   ExpectUndone();
-  WriteBytes(d + L"game.exe", "a file the user made since");
-  userFiles[L"Ziel\\game.exe"] = "a file the user made since";
+  WriteFileBytes(d + L"game.exe", "a file the user made since");
+  userFiles[L"Ziel\\game.exe"] = TreeEntry::File("a file the user made since");
   const ReplayReport again = Replay();
   EXPECT_TRUE(again.Complete());
   EXPECT_TRUE(again.passedOver.empty());
@@ -210,11 +187,9 @@ TEST_F(InstalledProduct, AFileInUseKeepsTheProductRegisteredUntilARunCanEndIt) {
   ASSERT_EQ(report.failed.size(), 1u);
   EXPECT_EQ(report.failed[0].line, L"Delete;" + d + L"game.exe");
   EXPECT_FALSE(report.failed[0].reason.empty());
-  EXPECT_TRUE(MachineKeyExists(kKeys + L"\\Product"));
+  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kKeys + L"\\Product"));
   // Everything else is done: the user's files are back.
-  std::string bytes;
-  EXPECT_TRUE(ReadBytes(d + L"readme.txt", bytes));
-  EXPECT_EQ(bytes, "the user's readme");
+  EXPECT_EQ(ReadFileIfThere(d + L"readme.txt"), "the user's readme");
 
   EXPECT_TRUE(Replay().Complete());
   ExpectUndone();
@@ -229,7 +204,7 @@ TEST(ReplayLinks, AFolderLinkedElsewhereIsNotFollowed) {
   const DWORD attributes = GetFileAttributesW((destination + L"extras").c_str());
   ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
   ASSERT_TRUE(attributes & FILE_ATTRIBUTE_REPARSE_POINT) << "the build's link is missing";
-  WriteBytes(links + L"outside\\victim.txt", "someone else's");
+  WriteFileBytes(links + L"outside\\victim.txt", "someone else's");
   const std::wstring u = destination + L"UnInstall\\";
   ReplayScope scope;
   scope.destination = destination;
@@ -237,9 +212,7 @@ TEST(ReplayLinks, AFolderLinkedElsewhereIsNotFollowed) {
   const StringList script = {u, L"Delete;" + destination + L"extras\\victim.txt",
                              L"Move;" + destination + L"extras\\victim.txt;" + u + L"victim.txt"};
   const ReplayReport report = ReplayScript(script, sink);
-  std::string bytes;
-  EXPECT_TRUE(ReadBytes(links + L"outside\\victim.txt", bytes));
-  EXPECT_EQ(bytes, "someone else's");
+  EXPECT_EQ(ReadFileIfThere(links + L"outside\\victim.txt"), "someone else's");
   ASSERT_EQ(report.passedOver.size(), 2u);
   EXPECT_NE(report.passedOver[0].reason.find(L"Verkn\u00fcpfung"), std::wstring::npos);
 }
@@ -261,10 +234,10 @@ TEST(ReplayGuard, ShortNamesReachNoFileOfTheUninstaller) {
   const std::wstring d = scratch.path();
   const std::wstring u = d + L"UnInstall\\";
   CreateDirectoryW(u.c_str(), nullptr);
-  WriteBytes(u + L"uninstall.dat", "script");
-  WriteBytes(u + L"uninstall.enu", "texts");
-  WriteBytes(u + L"leftover.txt", "the product's");
-  WriteBytes(d + L"backup.txt", "a backup");
+  WriteFileBytes(u + L"uninstall.dat", "script");
+  WriteFileBytes(u + L"uninstall.enu", "texts");
+  WriteFileBytes(u + L"leftover.txt", "the product's");
+  WriteFileBytes(d + L"backup.txt", "a backup");
   const std::wstring folder = ShortLastPart(u), script = ShortLastPart(u + L"uninstall.dat"),
                      texts = ShortLastPart(u + L"uninstall.enu");
   ASSERT_NE(folder, L"UnInstall") << "no short names here";
@@ -281,13 +254,9 @@ TEST(ReplayGuard, ShortNamesReachNoFileOfTheUninstaller) {
                             L"Move;" + d + L"backup.txt;" + s + script,
                             L"Delete;" + s + L"leftover.txt"};
   const ReplayReport report = ReplayScript(lines, sink);
-  std::string bytes;
-  EXPECT_TRUE(ReadBytes(u + L"uninstall.dat", bytes));
-  EXPECT_EQ(bytes, "script");
-  EXPECT_TRUE(ReadBytes(u + L"uninstall.enu", bytes));
-  EXPECT_EQ(bytes, "texts");
-  EXPECT_TRUE(ReadBytes(d + L"backup.txt", bytes));
-  EXPECT_EQ(bytes, "a backup");
+  EXPECT_EQ(ReadFileBytes(u + L"uninstall.dat"), "script");
+  EXPECT_EQ(ReadFileBytes(u + L"uninstall.enu"), "texts");
+  EXPECT_EQ(ReadFileBytes(d + L"backup.txt"), "a backup");
   EXPECT_FALSE(PathExists(u + L"leftover.txt"));
   EXPECT_TRUE(report.failed.empty());
   ASSERT_EQ(report.passedOver.size(), 5u);

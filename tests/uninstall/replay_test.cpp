@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "application.h"
 #include "errors.h"
 #include "forms_test_util.h"
-#include "scratch.h"
 #include "uSetupUninstall.h"
 #include "uninstall_fixture.h"
 
@@ -19,6 +19,9 @@ const std::wstring kTestBase = L"SOFTWARE\\ZvUninstallTest";
 const std::wstring kSentinel = kTestBase + L"\\Sentinel";
 const COLORREF kGreen = RGB(0, 128, 0);
 const COLORREF kRed = RGB(255, 0, 0);
+
+// A key with a value, below HKEY_LOCAL_MACHINE in the programs' view.
+void CreateKey(const std::wstring& key) { zv::test::WriteRegString(HKEY_LOCAL_MACHINE, key, L"Value", L"x"); }
 
 struct FileSetup {
   const wchar_t* path;  // below the scratch folder; ending in "\" makes a folder
@@ -167,11 +170,11 @@ class Replay : public UninstallForm {
  protected:
   void SetUp() override {
     UninstallForm::SetUp();
-    DeleteMachineTree(L"SOFTWARE", L"ZvUninstallTest");
+    DeleteRegTree(HKEY_LOCAL_MACHINE, kTestBase);
     ShowAndActivate();
   }
   void TearDown() override {
-    DeleteMachineTree(L"SOFTWARE", L"ZvUninstallTest");
+    DeleteRegTree(HKEY_LOCAL_MACHINE, kTestBase);
     UninstallForm::TearDown();
   }
 
@@ -225,20 +228,20 @@ TEST_F(Replay, ScriptsOnFilesFoldersAndKeys) {
     const std::wstring d = scratch.path();
     const std::wstring u = d + L"UnInstall\\";
     CreateDirectoryW(u.c_str(), nullptr);
-    WriteBytes(u + L"uninstall.enu", "language");
+    WriteFileBytes(u + L"uninstall.enu", "language");
     for (const FileSetup& f : c.files) {
       const std::wstring path = d + f.path;
       // Every folder on the way, then the file.
       for (size_t at = path.find(L'\\', d.size()); at != std::wstring::npos; at = path.find(L'\\', at + 1))
         CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
       if (path.back() == L'\\') continue;
-      WriteBytes(path, f.content);
+      WriteFileBytes(path, f.content);
       if (f.readOnly) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
     }
-    CreateMachineKey(kSentinel);
-    for (const wchar_t* key : c.keys) CreateMachineKey(kTestBase + L"\\" + key);
+    CreateKey(kSentinel);
+    for (const wchar_t* key : c.keys) CreateKey(kTestBase + L"\\" + key);
     const std::string script = EncodeText(Expand(c.script, d), c.encoding);
-    WriteBytes(u + L"uninstall.dat", script);
+    WriteFileBytes(u + L"uninstall.dat", script);
 
     // Relative paths would act on the current folder: make it the scratch folder.
     wchar_t previous[MAX_PATH];
@@ -259,30 +262,30 @@ TEST_F(Replay, ScriptsOnFilesFoldersAndKeys) {
       EXPECT_NE(listing.find(Expand(text, d)), std::wstring::npos)
           << testing::PrintToString(Expand(text, d)) << " not in " << testing::PrintToString(listing);
     for (const FileAfter& f : c.after) {
-      std::string bytes;
       if (!f.content) {
         EXPECT_FALSE(PathExists(d + f.path)) << "still there: " << testing::PrintToString(std::wstring(f.path));
       } else if (std::wstring(f.path).back() == L'\\') {
         EXPECT_TRUE(PathExists(d + f.path)) << "folder gone: " << testing::PrintToString(std::wstring(f.path));
       } else {
-        EXPECT_TRUE(ReadBytes(d + f.path, bytes)) << "gone: " << testing::PrintToString(std::wstring(f.path));
-        EXPECT_EQ(bytes, f.content) << testing::PrintToString(std::wstring(f.path));
+        const std::optional<std::string> bytes = ReadFileIfThere(d + f.path);
+        EXPECT_TRUE(bytes) << "gone: " << testing::PrintToString(std::wstring(f.path));
+        EXPECT_EQ(bytes.value_or(""), f.content) << testing::PrintToString(std::wstring(f.path));
       }
     }
     for (const KeyAfter& k : c.keysAfter) {
       const std::wstring key = *k.key ? kTestBase + L"\\" + k.key : kTestBase;
-      EXPECT_EQ(MachineKeyExists(key), k.exists) << testing::PrintToString(key);
+      EXPECT_EQ(RegKeyExists(HKEY_LOCAL_MACHINE, key), k.exists) << testing::PrintToString(key);
     }
     // Whatever a script says, these stay until the replay has undone everything; then the
     // uninstaller's own files go.
-    std::string bytes;
-    EXPECT_EQ(ReadBytes(u + L"uninstall.dat", bytes), !c.complete);
-    EXPECT_EQ(ReadBytes(u + L"uninstall.enu", bytes), !c.complete);
-    if (!c.complete) EXPECT_EQ(bytes, "language");
+    EXPECT_EQ(ReadFileIfThere(u + L"uninstall.dat").has_value(), !c.complete);
+    const std::optional<std::string> texts = ReadFileIfThere(u + L"uninstall.enu");
+    EXPECT_EQ(texts.has_value(), !c.complete);
+    if (!c.complete) EXPECT_EQ(texts.value_or(""), "language");
     EXPECT_TRUE(PathExists(Application.ExeName()));
-    EXPECT_TRUE(MachineKeyExists(kSentinel));
-    EXPECT_TRUE(MachineKeyExists(L"SOFTWARE\\Microsoft"));
-    DeleteMachineTree(L"SOFTWARE", L"ZvUninstallTest");
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kSentinel));
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft"));
+    DeleteRegTree(HKEY_LOCAL_MACHINE, kTestBase);
   }
 }
 
@@ -301,10 +304,10 @@ TEST_F(Replay, ScriptThatCannotBeReadEndsInTheErrorAndChangesNothing) {
     const std::wstring d = scratch.path();
     const std::wstring u = d + L"UnInstall\\";
     CreateDirectoryW(u.c_str(), nullptr);
-    WriteBytes(d + L"a.txt", "a");
+    WriteFileBytes(d + L"a.txt", "a");
     HANDLE lock = INVALID_HANDLE_VALUE;
     if (c.damage == Damage::LockedExclusively) {
-      WriteBytes(u + L"uninstall.dat", EncodeText(L"{U}\r\nDelete;" + d + L"a.txt\r\n", ScriptEncoding::Ansi));
+      WriteFileBytes(u + L"uninstall.dat", EncodeText(L"{U}\r\nDelete;" + d + L"a.txt\r\n", ScriptEncoding::Ansi));
       lock = CreateFileW((u + L"uninstall.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
       ASSERT_NE(lock, INVALID_HANDLE_VALUE);
     } else {
@@ -365,9 +368,9 @@ TEST_F(Replay, TheFormShowsTheEndAndListsWhatWasLeft) {
   const std::wstring d = scratch.path();
   const std::wstring u = d + L"UnInstall\\";
   CreateDirectoryW(u.c_str(), nullptr);
-  WriteBytes(d + L"r.txt", "r");
+  WriteFileBytes(d + L"r.txt", "r");
   SetFileAttributesW((d + L"r.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-  WriteBytes(u + L"uninstall.dat", EncodeText(u + L"\r\nDelete;" + d + L"r.txt\r\n", ScriptEncoding::Ansi));
+  WriteFileBytes(u + L"uninstall.dat", EncodeText(u + L"\r\nDelete;" + d + L"r.txt\r\n", ScriptEncoding::Ansi));
   StartOnProgressPage();
   errorsShown = 0;
   shownError.clear();

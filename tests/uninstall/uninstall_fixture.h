@@ -13,6 +13,16 @@
 #include "fMyDialog.h"
 #include "fUninstallMain.h"
 #include "uninstall_view.h"
+#include "files.h"
+#include "raw_registry.h"
+
+using zv::test::DeleteRegTree;
+using zv::test::PathExists;
+using zv::test::ReadFileBytes;
+using zv::test::ReadFileIfThere;
+using zv::test::RegKeyExists;
+using zv::test::ScratchDir;
+using zv::test::WriteFileBytes;
 
 // What the message dialog showed when it was answered.
 struct Question {
@@ -95,15 +105,3 @@ enum class ScriptEncoding { Ansi, Utf8Bom, Utf16Le, Utf16Be };
 
 // The bytes of Text in Encoding, byte-order mark included.
 std::string EncodeText(const std::wstring& text, ScriptEncoding encoding);
-
-// Writes Bytes to Path, replacing it.
-void WriteBytes(const std::wstring& path, const std::string& bytes);
-// The whole content of Path; false when it cannot be read.
-bool ReadBytes(const std::wstring& path, std::string& bytes);
-bool PathExists(const std::wstring& path);
-
-// Registry keys below HKEY_LOCAL_MACHINE in the 32-bit view, read and written independently of
-// the code under test. Paths without leading backslash.
-bool MachineKeyExists(const std::wstring& subKey);
-void CreateMachineKey(const std::wstring& subKey);
-void DeleteMachineTree(const std::wstring& parent, const std::wstring& name);

@@ -18,7 +18,7 @@
 #include "files.h"
 #include "paths.h"
 #include "process.h"
-#include "registry.h"
+#include "raw_registry.h"
 #include "shortcut.h"
 #include "statusbar.h"
 #include "window.h"

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "process.h"
+#include "syserror.h"
 
 namespace zv::e2e {
 
@@ -42,7 +43,7 @@ LRESULT Window::Send(UINT message, WPARAM wParam, LPARAM lParam, Millis timeout)
     char operation[32];
     wsprintfA(operation, "SendMessage 0x%X", message);
     ThrowError(operation, Describe(),
-               code ? SystemErrorText(code) : "no answer");
+               code ? Narrow(::SystemErrorText(code)) : "no answer");
   }
   return LRESULT(result);
 }

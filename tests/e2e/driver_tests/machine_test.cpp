@@ -258,6 +258,26 @@ TEST_F(Files, RemoveTreeTakesReadOnlyFilesAndMissingPaths) {
   EXPECT_NO_THROW(RemoveTree(root));
 }
 
+// A helper that cannot do its work fails the test with the file and the reason, rather than go
+// on with nothing; only ReadFileIfThere takes a missing file as an answer.
+TEST_F(Files, ReadAndWriteFailNamingTheFile) {
+  const std::wstring missing = ScratchPath(L"missing.txt");
+  try {
+    ReadFileBytes(missing);
+    ADD_FAILURE() << "read a file that is not there";
+  } catch (const SupportError& e) {
+    EXPECT_NE(std::string(e.what()).find(Narrow(missing)), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadFileIfThere(missing), std::nullopt);
+  // A file where the folder of the new file would go.
+  WriteFileBytes(ScratchPath(L"blocker"), "a file");
+  EXPECT_THROW(WriteFileBytes(ScratchPath(L"blocker\\inside.txt"), "x"), SupportError);
+  WriteFileBytes(ScratchPath(L"new\\deeper\\file.bin"), std::string("\0\1", 2));
+  EXPECT_EQ(ReadFileIfThere(ScratchPath(L"new\\deeper\\file.bin")), std::string("\0\1", 2));
+  EXPECT_EQ(ListTree(Scratch()), (std::vector<std::wstring>{L"blocker", L"new\\", L"new\\deeper\\",
+                                                            L"new\\deeper\\file.bin"}));
+}
+
 using Shortcuts = ScenarioTest;
 
 TEST_F(Shortcuts, LinkFieldsAreReadBack) {

@@ -38,17 +38,13 @@ class PackageNames : public ProductScenario {
   // The package as the tool wrote it, over the base's copies of the programs.
   void UseMadePackage() {
     const std::wstring made = ToWindowsPath(ZV_E2E_NAMES_PACKAGE);
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((made + L"\\*").c_str(), &found);
-    ASSERT_NE(find, INVALID_HANDLE_VALUE) << "no package in " << Narrow(made);
+    ASSERT_TRUE(FolderExists(made)) << "no package in " << Narrow(made);
     int copied = 0;
-    do {
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-      const std::wstring name = found.cFileName;
+    for (const std::wstring& name : ListTree(made)) {
+      if (name.find(L'\\') != std::wstring::npos) continue;  // the files of the folder itself
       EXPECT_TRUE(CopyFileW((made + L"\\" + name).c_str(), (package + L"\\" + name).c_str(), FALSE)) << Narrow(name);
       ++copied;
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
+    }
     ASSERT_EQ(copied, 6) << "Setup.exe, uninstall.exe, uninstall.enu, the archive, licence and readme";
   }
 };

@@ -8,7 +8,6 @@
 #include "control_ids.h"
 #include "fUninstallMain.h"
 #include "scenario.h"
-#include "shell_folders.h"
 
 namespace zv::e2e {
 

@@ -1,16 +1,15 @@
-#include "registry.h"
+#include "raw_registry.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <set>
 
-#include "error.h"
+#include "failure.h"
+#include "winhandles.h"
 
-namespace zv::e2e {
+namespace zv::test {
 
 namespace {
-
-constexpr REGSAM kView = KEY_WOW64_32KEY;
 
 std::wstring Clean(const std::wstring& key) {
   size_t start = key.find_first_not_of(L'\\');
@@ -19,24 +18,17 @@ std::wstring Clean(const std::wstring& key) {
   return out;
 }
 
-struct Key {
-  HKEY h = nullptr;
-  ~Key() {
-    if (h) RegCloseKey(h);
-  }
-};
-
 // False when the key does not exist; throws on other failures.
-bool Open(HKEY root, const std::wstring& key, REGSAM access, Key& out) {
-  LONG rc = RegOpenKeyExW(root, Clean(key).c_str(), 0, access | kView, &out.h);
+bool Open(HKEY root, const std::wstring& key, REGSAM access, REGSAM view, RegKey& out) {
+  LONG rc = RegOpenKeyExW(root, Clean(key).c_str(), 0, access | view, out.put());
   if (rc == ERROR_FILE_NOT_FOUND) return false;
   if (rc != ERROR_SUCCESS) ThrowSystemError("open registry key", key, DWORD(rc));
   return true;
 }
 
-void Create(HKEY root, const std::wstring& key, Key& out) {
-  LONG rc = RegCreateKeyExW(root, Clean(key).c_str(), 0, nullptr, 0, KEY_SET_VALUE | kView, nullptr,
-                            &out.h, nullptr);
+void Create(HKEY root, const std::wstring& key, REGSAM view, RegKey& out) {
+  LONG rc = RegCreateKeyExW(root, Clean(key).c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr,
+                            out.put(), nullptr);
   if (rc != ERROR_SUCCESS) ThrowSystemError("create registry key", key, DWORD(rc));
 }
 
@@ -96,29 +88,29 @@ std::wstring ValueData(const RegValue& value) {
   return HexBytes(value.raw);
 }
 
-void Dump(HKEY root, const std::wstring& key, RegDump& out) {
-  if (!RegKeyExists(root, key)) return;
+void Dump(HKEY root, const std::wstring& key, REGSAM view, RegDump& out) {
+  if (!RegKeyExists(root, key, view)) return;
   out.push_back(key);
-  std::vector<std::wstring> names = RegValueNames(root, key);
+  std::vector<std::wstring> names = RegValueNames(root, key, view);
   std::sort(names.begin(), names.end(), NoCaseBefore);
   for (const std::wstring& name : names) {
-    const auto value = ReadRegValue(root, key, name);
+    const auto value = ReadRegValue(root, key, name, view);
     if (!value) ThrowError("dump registry key", key, "value \"" + Narrow(name) + "\" went away");
     const std::wstring data = ValueData(*value);
     out.push_back(key + L" \"" + name + L"\" " + TypeName(value->type) + (data.empty() ? L"" : L" " + data));
   }
-  std::vector<std::wstring> subkeys = RegSubkeys(root, key);
+  std::vector<std::wstring> subkeys = RegSubkeys(root, key, view);
   std::sort(subkeys.begin(), subkeys.end(), NoCaseBefore);
-  for (const std::wstring& subkey : subkeys) Dump(root, key + L"\\" + subkey, out);
+  for (const std::wstring& subkey : subkeys) Dump(root, key + L"\\" + subkey, view, out);
 }
 
 }  // namespace
 
-RegDump DumpRegTree(HKEY root, const std::wstring& key) {
+RegDump DumpRegTree(HKEY root, const std::wstring& key, REGSAM view) {
   RegDump dump;
   const std::wstring path = Clean(key);
   if (path.empty()) ThrowError("dump registry key", key, "refusing to dump a root");
-  Dump(root, path, dump);
+  Dump(root, path, view, dump);
   return dump;
 }
 
@@ -132,16 +124,16 @@ std::vector<std::wstring> CompareRegDumps(const RegDump& before, const RegDump& 
   return changes;
 }
 
-std::optional<RegValue> ReadRegValue(HKEY root, const std::wstring& key, const std::wstring& name) {
-  Key k;
-  if (!Open(root, key, KEY_QUERY_VALUE, k)) return std::nullopt;
+std::optional<RegValue> ReadRegValue(HKEY root, const std::wstring& key, const std::wstring& name, REGSAM view) {
+  RegKey k;
+  if (!Open(root, key, KEY_QUERY_VALUE, view, k)) return std::nullopt;
   RegValue value;
   DWORD size = 0;
-  LONG rc = RegQueryValueExW(k.h, name.c_str(), nullptr, &value.type, nullptr, &size);
+  LONG rc = RegQueryValueExW(k.get(), name.c_str(), nullptr, &value.type, nullptr, &size);
   if (rc == ERROR_FILE_NOT_FOUND) return std::nullopt;
   if (rc != ERROR_SUCCESS) ThrowSystemError("read registry value", key + L"\\" + name, DWORD(rc));
   value.raw.resize(size);
-  rc = RegQueryValueExW(k.h, name.c_str(), nullptr, &value.type, value.raw.data(), &size);
+  rc = RegQueryValueExW(k.get(), name.c_str(), nullptr, &value.type, value.raw.data(), &size);
   if (rc != ERROR_SUCCESS) ThrowSystemError("read registry value", key + L"\\" + name, DWORD(rc));
   value.raw.resize(size);
   if (value.type == REG_SZ || value.type == REG_EXPAND_SZ || value.type == REG_MULTI_SZ) {
@@ -156,80 +148,94 @@ std::optional<RegValue> ReadRegValue(HKEY root, const std::wstring& key, const s
   return value;
 }
 
-std::optional<std::wstring> ReadRegString(HKEY root, const std::wstring& key,
-                                          const std::wstring& name) {
-  auto value = ReadRegValue(root, key, name);
+std::optional<std::wstring> ReadRegString(HKEY root, const std::wstring& key, const std::wstring& name,
+                                          REGSAM view) {
+  auto value = ReadRegValue(root, key, name, view);
   if (!value || (value->type != REG_SZ && value->type != REG_EXPAND_SZ)) return std::nullopt;
   return value->text;
 }
 
-std::optional<DWORD> ReadRegDword(HKEY root, const std::wstring& key, const std::wstring& name) {
-  auto value = ReadRegValue(root, key, name);
+std::optional<DWORD> ReadRegDword(HKEY root, const std::wstring& key, const std::wstring& name, REGSAM view) {
+  auto value = ReadRegValue(root, key, name, view);
   if (!value || value->type != REG_DWORD) return std::nullopt;
   return value->number;
 }
 
-bool RegKeyExists(HKEY root, const std::wstring& key) {
-  Key k;
-  return Open(root, key, KEY_QUERY_VALUE, k);
+bool RegKeyExists(HKEY root, const std::wstring& key, REGSAM view) {
+  RegKey k;
+  return Open(root, key, KEY_QUERY_VALUE, view, k);
 }
 
-std::vector<std::wstring> RegSubkeys(HKEY root, const std::wstring& key) {
+std::vector<std::wstring> RegSubkeys(HKEY root, const std::wstring& key, REGSAM view) {
   std::vector<std::wstring> names;
-  Key k;
-  if (!Open(root, key, KEY_ENUMERATE_SUB_KEYS, k)) return names;
+  RegKey k;
+  if (!Open(root, key, KEY_ENUMERATE_SUB_KEYS, view, k)) return names;
   wchar_t name[256];
   for (DWORD i = 0;; ++i) {
     DWORD length = 256;
-    if (RegEnumKeyExW(k.h, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+    if (RegEnumKeyExW(k.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
       break;
     names.emplace_back(name, length);
   }
   return names;
 }
 
-std::vector<std::wstring> RegValueNames(HKEY root, const std::wstring& key) {
+std::vector<std::wstring> RegValueNames(HKEY root, const std::wstring& key, REGSAM view) {
   std::vector<std::wstring> names;
-  Key k;
-  if (!Open(root, key, KEY_QUERY_VALUE, k)) return names;
+  RegKey k;
+  if (!Open(root, key, KEY_QUERY_VALUE, view, k)) return names;
   wchar_t name[16384];
   for (DWORD i = 0;; ++i) {
     DWORD length = 16384;
-    if (RegEnumValueW(k.h, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+    if (RegEnumValueW(k.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
       break;
     names.emplace_back(name, length);
   }
   return names;
 }
 
-void WriteRegString(HKEY root, const std::wstring& key, const std::wstring& name,
-                    const std::wstring& value) {
-  Key k;
-  Create(root, key, k);
-  LONG rc = RegSetValueExW(k.h, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+void WriteRegString(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& value,
+                    REGSAM view) {
+  RegKey k;
+  Create(root, key, view, k);
+  LONG rc = RegSetValueExW(k.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                            DWORD((value.size() + 1) * sizeof(wchar_t)));
   if (rc != ERROR_SUCCESS) ThrowSystemError("write registry value", key + L"\\" + name, DWORD(rc));
 }
 
-void WriteRegDword(HKEY root, const std::wstring& key, const std::wstring& name, DWORD value) {
-  Key k;
-  Create(root, key, k);
-  LONG rc = RegSetValueExW(k.h, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+void WriteRegDword(HKEY root, const std::wstring& key, const std::wstring& name, DWORD value, REGSAM view) {
+  RegKey k;
+  Create(root, key, view, k);
+  LONG rc = RegSetValueExW(k.get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                            sizeof(value));
   if (rc != ERROR_SUCCESS) ThrowSystemError("write registry value", key + L"\\" + name, DWORD(rc));
 }
 
-void DeleteRegTree(HKEY root, const std::wstring& key) {
+void DeleteRegTree(HKEY root, const std::wstring& key, REGSAM view) {
   std::wstring path = Clean(key);
   size_t slash = path.find_last_of(L'\\');
   std::wstring parent = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
   std::wstring leaf = slash == std::wstring::npos ? path : path.substr(slash + 1);
   if (leaf.empty()) ThrowError("delete registry key", key, "refusing to delete a root");
-  Key k;
-  if (!Open(root, parent, KEY_ALL_ACCESS, k)) return;
-  LONG rc = RegDeleteTreeW(k.h, leaf.c_str());
+  RegKey k;
+  if (!Open(root, parent, KEY_ALL_ACCESS, view, k)) return;
+  LONG rc = RegDeleteTreeW(k.get(), leaf.c_str());
   if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND)
     ThrowSystemError("delete registry key", key, DWORD(rc));
 }
 
-}  // namespace zv::e2e
+void DeleteRegValue(HKEY root, const std::wstring& key, const std::wstring& name, REGSAM view) {
+  RegKey k;
+  if (!Open(root, key, KEY_SET_VALUE, view, k)) return;
+  const LONG rc = RegDeleteValueW(k.get(), name.c_str());
+  if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND)
+    ThrowSystemError("delete registry value", key + L"\\" + name, DWORD(rc));
+}
+
+std::wstring UserShellFolder(const std::wstring& name) {
+  return ReadRegString(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                       name)
+      .value_or(std::wstring());
+}
+
+}  // namespace zv::test

@@ -2,7 +2,7 @@
 #pragma once
 #include <objbase.h>
 
-namespace zv::e2e {
+namespace zv::test {
 
 struct ComScope {
   HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -28,4 +28,4 @@ struct ComPtr {
   void** Out() { return reinterpret_cast<void**>(&p); }
 };
 
-}  // namespace zv::e2e
+}  // namespace zv::test
