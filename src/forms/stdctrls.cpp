@@ -227,6 +227,7 @@ namespace {
 ControlArgs BoundLabelArgs(const ControlArgs& edit) {
   ControlArgs a;
   a.parent = edit.parent;
+  a.name = edit.name.empty() ? std::wstring() : edit.name + L"Label";
   a.caption = edit.labelCaption;
   a.id = edit.labelId;
   a.visible = edit.visible;

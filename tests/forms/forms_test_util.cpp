@@ -34,6 +34,30 @@ void RunSoon(std::function<void()> work, UINT delay) {
   Pending()[id] = std::move(work);
 }
 
+namespace {
+void LookAgain(const std::string& what, std::shared_ptr<bool> stopped, std::function<bool()> ready,
+               std::function<void()> work, DWORD deadline) {
+  RunSoon([=] {
+    if (*stopped) return;
+    if (ready()) {
+      *stopped = true;
+      work();
+    } else if (static_cast<LONG>(GetTickCount() - deadline) >= 0) {
+      *stopped = true;
+      ADD_FAILURE() << "gave up waiting for " << what;
+    } else {
+      LookAgain(what, stopped, ready, work, deadline);
+    }
+  }, 20);
+}
+}  // namespace
+
+Watch RunWhen(std::string what, std::function<bool()> ready, std::function<void()> work, DWORD timeout) {
+  auto stopped = std::make_shared<bool>(false);
+  LookAgain(what, stopped, std::move(ready), std::move(work), GetTickCount() + timeout);
+  return Watch(stopped);
+}
+
 bool PumpUntil(const std::function<bool()>& done, DWORD timeout) {
   const DWORD start = GetTickCount();
   while (!done()) {

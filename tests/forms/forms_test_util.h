@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "application.h"
@@ -12,8 +13,27 @@
 // Runs Work once from the message loop of this thread, about Delay milliseconds from now.
 void RunSoon(std::function<void()> work, UINT delay = 10);
 
+// Runs Work once from the message loop as soon as Ready holds, looking again every 20 ms. It never
+// handles messages itself, so it cannot run nested inside another callback that waits for the
+// window Ready looks for (a dialog shown only after that callback returned would go unanswered).
+// After Timeout milliseconds it stops looking and fails the test naming What; it stops as well
+// when the returned watch is dropped.
+class Watch {
+ public:
+  explicit Watch(std::shared_ptr<bool> stopped) : stopped_(std::move(stopped)) {}
+  Watch(Watch&&) = default;
+  ~Watch() {
+    if (stopped_) *stopped_ = true;
+  }
+
+ private:
+  std::shared_ptr<bool> stopped_;
+};
+[[nodiscard]] Watch RunWhen(std::string what, std::function<bool()> ready, std::function<void()> work,
+                            DWORD timeout = 15000);
+
 // Handles messages until Done is true or Timeout milliseconds have passed; returns Done().
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout = 3000);
+bool PumpUntil(const std::function<bool()>& done, DWORD timeout = 15000);
 
 // Handles the messages that are waiting, repaints everything.
 void Settle();

@@ -19,6 +19,7 @@ class Translation : public ::testing::Test {
   void SetUp() override {
     LangTexts().clear();
     FormArgs f;
+    f.name = L"fmTranslation";
     f.caption = L"Design";
     f.clientWidth = 400;
     f.clientHeight = 300;
@@ -106,13 +107,18 @@ TEST_F(Translation, MarkersByClass) {
 }
 
 TEST_F(Translation, TheClassTableDecidesByItsFirstMatchingRow) {
-  auto* box = new TGroupBox(Tagged(0, L""));
-  auto* radioGroup = new TRadioGroup(Tagged(0, L""));
-  auto* bit = new TBitBtn(Tagged(0, L""));
-  ControlArgs e = Tagged(0, L"");
+  const auto named = [this](const wchar_t* name) {
+    ControlArgs a = Tagged(0, L"");
+    a.name = name;
+    return a;
+  };
+  auto* box = new TGroupBox(named(L"box"));
+  auto* radioGroup = new TRadioGroup(named(L"radioGroup"));
+  auto* bit = new TBitBtn(named(L"bit"));
+  ControlArgs e = named(L"edit");
   e.labelCaption = L"Quelle";
   auto* edit = new TLabeledEdit(e);
-  auto* memo = new TMemo(Tagged(0, L""));
+  auto* memo = new TMemo(named(L"memo"));
   auto* item = new TMenuItem(form.get(), L"Item");
   const struct {
     const TComponent* component;
@@ -127,7 +133,8 @@ TEST_F(Translation, TheClassTableDecidesByItsFirstMatchingRow) {
       {memo, std::nullopt},
       {item, TranslatedClass::MenuItem},
   };
-  for (const auto& c : cases) EXPECT_EQ(TranslationClassOf(c.component), c.cls) << c.component->Name().size();
+  for (const auto& c : cases)
+    EXPECT_EQ(TranslationClassOf(c.component), c.cls) << WideToUtf8(c.component->Name());
 }
 
 TEST_F(Translation, FormIsTranslatedUnderKey0000AndMaximisedByItsMarker) {

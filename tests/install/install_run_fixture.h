@@ -99,11 +99,6 @@ class InstallRun : public ::testing::Test {
     scratch.reset();
     CoUninitialize();
   }
-  // Table rows start afresh.
-  void Restart() {
-    TearDown();
-    SetUp();
-  }
   static void ClearProductTraces() {
     DeleteRegEntry(ProductKey, L"", true);
     DeleteRegEntry(UninstallKey, L"", true);

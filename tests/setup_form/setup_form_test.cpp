@@ -87,13 +87,13 @@ class SetupForm : public ::testing::Test {
   };
   DialogSeen AnswerErrorDuring(const std::function<void()>& act) {
     DialogSeen seen;
-    RunSoon([&] {
+    const Watch watch = RunWhen("the error dialog", [&] { return dialog->InModalLoop(); }, [&] {
       seen.shown = IsWindowVisible(dialog->Handle()) != FALSE;
       seen.caption = dialog->Caption();
       seen.text = dialog->Label1->Caption();
-      if (seen.shown) Screenshot(dialog->Handle(), L"dialog_error");
+      Screenshot(dialog->Handle(), L"dialog_error");
       PostMessageW(dialog->btOk->Handle(), BM_CLICK, 0, 0);
-    }, 150);
+    });
     act();
     Settle();
     return seen;
@@ -142,10 +142,11 @@ TEST_F(SetupForm, StartUpSetsTextsGeometryAndStatusBar) {
       {f.Panel2, 0, 80, 600, 2},      {f.imTop, 8, 4, 584, 70},       {f.leFrei, 209, 112, 88, 21},
   };
   for (const auto& p : places) {
-    EXPECT_EQ(p.control->Left(), p.left) << p.control->Name().size();
-    EXPECT_EQ(p.control->Top(), p.top) << p.control->Name().size();
-    EXPECT_EQ(p.control->Width(), p.width) << p.control->Name().size();
-    EXPECT_EQ(p.control->Height(), p.height) << p.control->Name().size();
+    SCOPED_TRACE(WideToUtf8(p.control->Name()));
+    EXPECT_EQ(p.control->Left(), p.left);
+    EXPECT_EQ(p.control->Top(), p.top);
+    EXPECT_EQ(p.control->Width(), p.width);
+    EXPECT_EQ(p.control->Height(), p.height);
   }
   EXPECT_EQ(f.sbMain->Top(), 441) << "the status bar lies directly under the button bar";
 
@@ -300,11 +301,11 @@ TEST_F(SetupForm, CloseQuestionDecidesWhileTheWizardRuns) {
   for (const auto& c : cases) {
     CancelRequested = false;
     std::wstring asked;
-    RunSoon([&] {
+    const Watch watch = RunWhen("the close question", [&] { return dialog->InModalLoop(); }, [&] {
       asked = dialog->Label1->Caption() + L"|" + dialog->Caption();
       Screenshot(dialog->Handle(), L"dialog_question");
       PostMessageW(((*dialog).*(c.answer))->Handle(), BM_CLICK, 0, 0);
-    }, 150);
+    });
     SendMessageW(form->btAbbrechen->Handle(), BM_CLICK, 0, 0);
     Settle();
     EXPECT_EQ(asked, L"Sind Sie sicher dass Sie das Setup abbrechen wollen?|Confirm");
@@ -314,57 +315,49 @@ TEST_F(SetupForm, CloseQuestionDecidesWhileTheWizardRuns) {
   }
 }
 
-// The shell's folder dialog of this process, once it is up: selects Folder and confirms, or
-// cancels when Folder is empty.
-void PickInFolderDialog(const std::wstring& folder, std::wstring* title = nullptr) {
-  RunSoon([folder, title] {
-    HWND dlg = nullptr;
-    PumpUntil([&] {
-      dlg = FindWindowW(L"#32770", nullptr);
-      return dlg && IsWindowVisible(dlg);
-    });
-    ASSERT_NE(dlg, nullptr);
-    Settle();
-    if (title) {
-      // The title text is a static child holding our title.
-      EnumChildWindows(dlg, [](HWND h, LPARAM p) -> BOOL {
-        wchar_t text[256] = {};
-        GetWindowTextW(h, text, 256);
-        if (wcsstr(text, L"suchen:")) *reinterpret_cast<std::wstring*>(p) = text;
-        return TRUE;
-      }, reinterpret_cast<LPARAM>(title));
-    }
-    if (folder.empty()) {
-      PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
-      return;
-    }
-    // The tree fills itself in steps: select until the folder's own name is the selected item.
-    const std::wstring leaf = folder.substr(folder.find_last_of(L'\\') + 1);
-    HWND tree = FindWindowExW(dlg, nullptr, L"SysTreeView32", nullptr);
-    if (!tree) EnumChildWindows(dlg, [](HWND h, LPARAM p) -> BOOL {
-      wchar_t cls[64] = {};
-      GetClassNameW(h, cls, 64);
-      if (lstrcmpiW(cls, L"SysTreeView32") == 0) *reinterpret_cast<HWND*>(p) = h;
-      return TRUE;
-    }, reinterpret_cast<LPARAM>(&tree));
-    ASSERT_NE(tree, nullptr);
-    auto selected = [tree] {
-      wchar_t text[MAX_PATH] = {};
-      TVITEMW item = {};
-      item.mask = TVIF_TEXT;
-      item.hItem = TreeView_GetSelection(tree);
-      item.pszText = text;
-      item.cchTextMax = MAX_PATH;
-      if (item.hItem) TreeView_GetItem(tree, &item);
-      return std::wstring(text);
-    };
-    const bool found = PumpUntil([&] {
-      SendMessageW(dlg, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
-      return lstrcmpiW(selected().c_str(), leaf.c_str()) == 0;
-    }, 5000);
-    EXPECT_TRUE(found) << "selected " << WideToUtf8(selected()) << " for " << WideToUtf8(folder);
-    PostMessageW(dlg, WM_COMMAND, IDOK, 0);
-  }, 100);
+// The shell's folder dialog of this process, up and showing Folder as its selected item, or just
+// up when Folder is empty.
+bool FolderDialogAt(const std::wstring& folder) {
+  const HWND dlg = FindWindowW(L"#32770", nullptr);
+  if (!dlg || !IsWindowVisible(dlg)) return false;
+  if (folder.empty()) return true;
+  HWND tree = FindWindowExW(dlg, nullptr, L"SysTreeView32", nullptr);
+  if (!tree) EnumChildWindows(dlg, [](HWND h, LPARAM p) -> BOOL {
+    wchar_t cls[64] = {};
+    GetClassNameW(h, cls, 64);
+    if (lstrcmpiW(cls, L"SysTreeView32") == 0) *reinterpret_cast<HWND*>(p) = h;
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&tree));
+  if (!tree) return false;
+  // The tree fills itself in steps: select again until the folder's own name is the selected item.
+  SendMessageW(dlg, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+  wchar_t text[MAX_PATH] = {};
+  TVITEMW item = {};
+  item.mask = TVIF_TEXT;
+  item.hItem = TreeView_GetSelection(tree);
+  item.pszText = text;
+  item.cchTextMax = MAX_PATH;
+  if (item.hItem) TreeView_GetItem(tree, &item);
+  return lstrcmpiW(text, folder.substr(folder.find_last_of(L'\\') + 1).c_str()) == 0;
+}
+
+// Once the shell's folder dialog of this process is up: selects Folder and confirms, or cancels
+// when Folder is empty. Keep the watch until the dialog has been used.
+Watch PickInFolderDialog(const std::wstring& folder, std::wstring* title = nullptr) {
+  return RunWhen("the folder dialog to select " + WideToUtf8(folder), [folder] { return FolderDialogAt(folder); },
+                 [folder, title] {
+                   const HWND dlg = FindWindowW(L"#32770", nullptr);
+                   if (title) {
+                     // The title text is a static child holding our title.
+                     EnumChildWindows(dlg, [](HWND h, LPARAM p) -> BOOL {
+                       wchar_t text[256] = {};
+                       GetWindowTextW(h, text, 256);
+                       if (wcsstr(text, L"suchen:")) *reinterpret_cast<std::wstring*>(p) = text;
+                       return TRUE;
+                     }, reinterpret_cast<LPARAM>(title));
+                   }
+                   PostMessageW(dlg, WM_COMMAND, folder.empty() ? IDCANCEL : IDOK, 0);
+                 });
 }
 
 TEST_F(SetupForm, DestinationFromTheFolderDialogGetsTheProductFolder) {
@@ -381,35 +374,42 @@ TEST_F(SetupForm, DestinationFromTheFolderDialogGetsTheProductFolder) {
   CreateDirectoryW((base + L"\\zelvora").c_str(), nullptr);
 
   std::wstring title;
-  PickInFolderDialog(base, &title);
-  SendMessageW(form->btDestPath->Handle(), BM_CLICK, 0, 0);
-  Settle();
+  {
+    const Watch pick = PickInFolderDialog(base, &title);
+    SendMessageW(form->btDestPath->Handle(), BM_CLICK, 0, 0);
+    Settle();
+  }
   EXPECT_EQ(title, L"Ziel f\u00fcr (Zelvora) suchen:");
   EXPECT_EQ(form->LeDestination->Text(), base + L"\\Zelvora\\");
 
-  PickInFolderDialog(base + L"\\zelvora");
-  SendMessageW(form->btDestPath->Handle(), BM_CLICK, 0, 0);
-  Settle();
+  {
+    const Watch pick = PickInFolderDialog(base + L"\\zelvora");
+    SendMessageW(form->btDestPath->Handle(), BM_CLICK, 0, 0);
+    Settle();
+  }
   EXPECT_EQ(form->LeDestination->Text(), base + L"\\zelvora\\Zelvora\\") << "the word is looked for case-sensitively";
 
   // A folder whose path holds ";" is refused and the previous destination stays.
   const std::wstring before = form->LeDestination->Text();
   std::wstring error;
-  PickInFolderDialog(semicolon);
-  RunSoon([&] {
-    PumpUntil([&] { return IsWindowVisible(dialog->Handle()) != FALSE; });
-    error = dialog->Label1->Caption();
-    PostMessageW(dialog->btOk->Handle(), BM_CLICK, 0, 0);
-  }, 400);
-  SendMessageW(form->btDestPath->Handle(), BM_CLICK, 0, 0);
-  Settle();
+  {
+    const Watch pick = PickInFolderDialog(semicolon);
+    const Watch answer = RunWhen("the message on the semicolon", [&] { return dialog->InModalLoop(); }, [&] {
+      error = dialog->Label1->Caption();
+      PostMessageW(dialog->btOk->Handle(), BM_CLICK, 0, 0);
+    });
+    SendMessageW(form->btDestPath->Handle(), BM_CLICK, 0, 0);
+    Settle();
+  }
   EXPECT_EQ(error, L"Der Zielordner darf kein Semikolon enthalten.");
   EXPECT_EQ(form->LeDestination->Text(), before);
 
   // Cancelled: the field keeps its text.
-  PickInFolderDialog(L"");
-  SendMessageW(form->btDestPath->Handle(), BM_CLICK, 0, 0);
-  Settle();
+  {
+    const Watch pick = PickInFolderDialog(L"");
+    SendMessageW(form->btDestPath->Handle(), BM_CLICK, 0, 0);
+    Settle();
+  }
   EXPECT_EQ(form->LeDestination->Text(), before);
 
   RemoveDirectoryW(semicolon.c_str());
@@ -429,9 +429,11 @@ TEST_F(SetupForm, SourceFromTheFolderDialogChecksTheArchiveAgain) {
   CreateDirectoryW(source.c_str(), nullptr);
   WriteFileBytes(source + L"\\" + DataArchiveName, "PK");
   std::wstring title;
-  PickInFolderDialog(source, &title);
-  SendMessageW(form->btSourcePath->Handle(), BM_CLICK, 0, 0);
-  Settle();
+  {
+    const Watch pick = PickInFolderDialog(source, &title);
+    SendMessageW(form->btSourcePath->Handle(), BM_CLICK, 0, 0);
+    Settle();
+  }
   EXPECT_EQ(title, L"Quelle (ZelvoraDemo.dat) suchen:");
   EXPECT_EQ(form->leSource->Text(), source + L"\\");
   EXPECT_TRUE(NextEnabled()) << "found there, no message";

@@ -134,30 +134,37 @@ class InstalledProduct : public ::testing::Test {
   int steps = 0;
 };
 
-// Stopped before each step in turn, then run anew to the end: the same machine as one run, and
-// the user's files are never lost on the way.
-TEST_F(InstalledProduct, StoppedAtAnyStepAndRunAgainEndsAsOneRun) {
+// A complete replay of the installation's script takes this many steps; the rows below stop it
+// before each of them.
+constexpr int kReplaySteps = 8;
+
+TEST_F(InstalledProduct, OneRunTakesItsStepsAndUndoesTheInstallation) {
   ASSERT_TRUE(Replay().Complete());
-  const int allSteps = steps;
   ExpectUndone();
-  ASSERT_GE(allSteps, 8);
-  for (int k = 1; k <= allSteps; ++k) {
-    SCOPED_TRACE("stopped before step " + std::to_string(k));
-    TearDown();
-    SetUp();
-    EXPECT_THROW(Replay(k), Killed);
-    const TreeSnapshot between = SnapshotTree(root);
-    for (const wchar_t* name : {L"readme.txt", L"data\\level.bin"}) {
-      const auto inPlace = between.find(std::wstring(L"Ziel\\") + name);
-      const auto inBackup = between.find(std::wstring(L"Ziel\\UnInstall\\") + name);
-      const bool kept = (inPlace != between.end() && inPlace->second.shown.rfind("the user's", 0) == 0) ||
-                        (inBackup != between.end() && inBackup->second.shown.rfind("the user's", 0) == 0);
-      EXPECT_TRUE(kept) << WideToUtf8(name);
-    }
-    EXPECT_TRUE(Replay().Complete());
-    ExpectUndone();
-  }
+  ASSERT_GE(steps, 8);
+  EXPECT_EQ(steps, kReplaySteps) << "a row of StoppedReplay for each step";
 }
+
+// Stopped before a step, then run anew to the end: the same machine as one run, and the user's
+// files are never lost on the way.
+class StoppedReplay : public InstalledProduct, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StoppedReplay, RunAgainEndsAsOneRun) {
+  EXPECT_THROW(Replay(GetParam()), Killed);
+  const TreeSnapshot between = SnapshotTree(root);
+  for (const wchar_t* name : {L"readme.txt", L"data\\level.bin"}) {
+    const auto inPlace = between.find(std::wstring(L"Ziel\\") + name);
+    const auto inBackup = between.find(std::wstring(L"Ziel\\UnInstall\\") + name);
+    const bool kept = (inPlace != between.end() && inPlace->second.shown.rfind("the user's", 0) == 0) ||
+                      (inBackup != between.end() && inBackup->second.shown.rfind("the user's", 0) == 0);
+    EXPECT_TRUE(kept) << WideToUtf8(name);
+  }
+  EXPECT_TRUE(Replay().Complete());
+  ExpectUndone();
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeEachStep, StoppedReplay, ::testing::Range(1, kReplaySteps + 1),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Step" + std::to_string(info.param); });
 
 // A run after a complete one finds every backup gone: it must leave the files, which are the
 // user's again, where they are.
