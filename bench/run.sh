@@ -147,7 +147,7 @@ ZV_OWN_DISPLAY=1 zv_ensure_display
 # it, about half a second).
 "$ZV_WINE" "$driver_exe" hold >/dev/null 2>&1 &
 trace_prefix="$work/wineprefix-trace"
-trap '"$root/tests/wine-stop.sh" "$work"; [ -d "$trace_prefix" ] && WINEPREFIX="$trace_prefix" /usr/bin/wineserver -k 2>/dev/null; true' EXIT
+trap '"$root/tests/wine-stop.sh" "$work"; if [ -d "$trace_prefix" ]; then WINEPREFIX="$trace_prefix" /usr/bin/wineserver -k 2>/dev/null || true; fi' EXIT
 winpath() { echo "Z:${1//\//\\}"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # field <name> <line>: the value of name=value in a driver's line
