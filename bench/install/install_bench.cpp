@@ -18,7 +18,7 @@
 #include "control_ids.h"
 #include "dialogs.h"
 #include "error.h"
-#include "process.h"
+#include "started_process.h"
 #include "window.h"
 
 // The uninstaller's control ids, beside Setup's (both headers are called control_ids.h).

@@ -3,7 +3,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
-#include "process.h"
+#include "started_process.h"
 #include "remote.h"
 
 namespace zv::e2e {

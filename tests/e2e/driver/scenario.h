@@ -17,7 +17,7 @@
 #include "dialogs.h"
 #include "files.h"
 #include "paths.h"
-#include "process.h"
+#include "started_process.h"
 #include "raw_registry.h"
 #include "shortcut.h"
 #include "statusbar.h"

@@ -4,7 +4,7 @@
 
 #include <commctrl.h>
 
-#include "process.h"
+#include "started_process.h"
 #include "syserror.h"
 
 namespace zv::e2e {
