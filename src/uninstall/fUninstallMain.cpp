@@ -29,97 +29,55 @@ FormArgs MainFormArgs() {
   return f;
 }
 
-ControlArgs Place(TWinControl* parent, const wchar_t* name, int id, int left, int top, int width,
-                  int height) {
-  ControlArgs a;
-  a.parent = parent;
-  a.name = name;
-  a.id = id;
-  a.left = left;
-  a.top = top;
-  a.width = width;
-  a.height = height;
-  return a;
-}
-
-ControlArgs WizardButton(TWinControl* parent, const wchar_t* name, int id, int left, int tag,
-                         const wchar_t* caption) {
-  ControlArgs a = Place(parent, name, id, left, 245, 75, 25);
-  a.tag = tag;
-  a.caption = caption;
-  a.anchors = akLeft | akBottom;
-  return a;
-}
-
 }  // namespace
 
 TfmSetupMain::TfmSetupMain() : TForm(MainFormArgs()) {
+  using A = TAnchor;
+  const TAnchors bottomLeft = A::akLeft | A::akBottom;
   // Creation order is the order of the form's components, which the translation follows.
-  ControlArgs head = Place(this, L"imHead", idUnHead, 8, 4, 584, 70);
-  head.stretch = true;
-  imHead = new TImage(head);
+  imHead = new TImage({.parent = this, .name = L"imHead", .id = idUnHead, .left = 8, .top = 4, .width = 584,
+                       .height = 70, .stretch = true});
   imHead->LoadFromResource(L"HEADER");
-
-  ControlArgs step = Place(this, L"laStepDisplay", idUnStepDisplay, 24, 28, 85, 16);
-  step.caption = L"Step Anzeige";
-  step.font = FontSpec{L"Arial", -13, true, clWindowText};
   // Lies on the header picture, whose left part is white: a white label shows no edge there.
-  step.color = clWhite;
-  laStepDisplay = new TLabel(step);
+  laStepDisplay = new TLabel({.parent = this, .name = L"laStepDisplay", .id = idUnStepDisplay, .left = 24,
+                              .top = 28, .width = 85, .height = 16, .caption = L"Step Anzeige",
+                              .font = FontSpec{L"Arial", -13, true, clWindowText}, .color = clWhite});
+  paImageTrenner = new TPanel({.parent = this, .name = L"paImageTrenner", .id = idUnImageTrenner, .left = -2,
+                               .top = 80, .width = 809, .height = 2, .anchors = A::akLeft | A::akTop | A::akRight});
 
-  ControlArgs imageLine = Place(this, L"paImageTrenner", idUnImageTrenner, -2, 80, 809, 2);
-  imageLine.anchors = akLeft | akTop | akRight;
-  paImageTrenner = new TPanel(imageLine);
+  gbPage1 = new TGroupBox({.parent = this, .name = L"gbPage1", .id = idUnPage1, .left = 8, .top = 88,
+                           .width = 334, .height = 121, .tag = 100});
+  stIntro = new TStaticText({.parent = gbPage1, .name = L"stIntro", .id = idUnIntro, .left = 8, .top = 24,
+                             .width = 317, .height = 58, .font = FontSpec{L"MS Sans Serif", -13, true, clWindowText},
+                             .autoSize = false, .alignment = TAlignment::taCenter, .sunken = true});
 
-  gbPage1 = new TGroupBox([&] {
-    ControlArgs a = Place(this, L"gbPage1", idUnPage1, 8, 88, 334, 121);
-    a.tag = 100;
-    return a;
-  }());
-  ControlArgs intro = Place(gbPage1, L"stIntro", idUnIntro, 8, 24, 317, 58);
-  intro.alignment = TAlignment::taCenter;
-  intro.sunken = true;
-  intro.autoSize = false;
-  intro.font = FontSpec{L"MS Sans Serif", -13, true, clWindowText};
-  stIntro = new TStaticText(intro);
-
-  gbPage2 = new TGroupBox([&] {
-    ControlArgs a = Place(this, L"gbPage2", idUnPage2, 348, 88, 337, 121);
-    a.tag = 200;
-    return a;
-  }());
-  ControlArgs progress = Place(gbPage2, L"leFortschritt", idUnFortschritt, 11, 45, 315, 21);
-  progress.tag = 2011;
-  progress.readOnly = true;
-  progress.color = clBtnFace;
-  progress.labelCaption = L"Fortschritt";
-  progress.labelId = idUnFortschrittLabel;
-  leFortschritt = new TLabeledEdit(progress);
+  gbPage2 = new TGroupBox({.parent = this, .name = L"gbPage2", .id = idUnPage2, .left = 348, .top = 88,
+                           .width = 337, .height = 121, .tag = 200});
+  leFortschritt = new TLabeledEdit({.parent = gbPage2, .name = L"leFortschritt", .id = idUnFortschritt,
+                                    .left = 11, .top = 45, .width = 315, .height = 21, .tag = 2011,
+                                    .color = clBtnFace, .readOnly = true, .labelCaption = L"Fortschritt",
+                                    .labelId = idUnFortschrittLabel});
   leFortschritt->EditLabel()->SetTag(2011);
+  pgFortschritt = new TProgressBar({.parent = gbPage2, .name = L"pgFortschritt", .id = idUnFortschrittBar,
+                                    .left = 11, .top = 74, .width = 315, .height = 17, .tag = 202});
+  laStep3 = new TLabel({.parent = gbPage2, .name = L"laStep3", .id = idUnResult, .left = 11, .top = 100});
 
-  ControlArgs bar = Place(gbPage2, L"pgFortschritt", idUnFortschrittBar, 11, 74, 315, 17);
-  bar.tag = 202;
-  pgFortschritt = new TProgressBar(bar);
-
-  laStep3 = new TLabel(Place(gbPage2, L"laStep3", idUnResult, 11, 100, 0, 0));
-
-  ControlArgs buttonLine = Place(this, L"paButtonTrenner", idUnButtonTrenner, -1, 222, 809, 2);
-  buttonLine.anchors = akLeft | akRight | akBottom;
-  paButtonTrenner = new TPanel(buttonLine);
-
-  ControlArgs buttons = Place(this, L"xpaButtons", idUnButtons, 0, 224, 808, 69);
-  buttons.anchors = akLeft | akTop | akRight;
-  buttons.bevelOuter = TBevelCut::bvNone;
-  xpaButtons = new TXiPanel(buttons, kWizardBarColors,
-                            TXiFillDirection::fdVertical);
-
-  btBack = new TButton(WizardButton(this, L"btBack", idUnBack, 336, 1, L"&Zurück"));
-  btWeiter = new TButton(WizardButton(this, L"btWeiter", idUnWeiter, 424, 2, L"&Weiter"));
-  ControlArgs cancel = WizardButton(this, L"btAbbrechen", idUnAbbrechen, 512, 3, L"&Abbrechen");
-  cancel.modalResult = mrCancel;
-  btAbbrechen = new TButton(cancel);
-
-  sbMain = new TStatusBar(Place(this, L"sbMain", idUnStatusBar, 0, 291, 807, 19),
+  paButtonTrenner = new TPanel({.parent = this, .name = L"paButtonTrenner", .id = idUnButtonTrenner, .left = -1,
+                                .top = 222, .width = 809, .height = 2,
+                                .anchors = A::akLeft | A::akRight | A::akBottom});
+  xpaButtons = new TXiPanel({.parent = this, .name = L"xpaButtons", .id = idUnButtons, .left = 0, .top = 224,
+                             .width = 808, .height = 69, .anchors = A::akLeft | A::akTop | A::akRight,
+                             .bevelOuter = TBevelCut::bvNone},
+                            kWizardBarColors, TXiFillDirection::fdVertical);
+  btBack = new TButton({.parent = this, .name = L"btBack", .id = idUnBack, .left = 336, .top = 245, .width = 75,
+                        .height = 25, .tag = 1, .caption = L"&Zur\u00fcck", .anchors = bottomLeft});
+  btWeiter = new TButton({.parent = this, .name = L"btWeiter", .id = idUnWeiter, .left = 424, .top = 245,
+                          .width = 75, .height = 25, .tag = 2, .caption = L"&Weiter", .anchors = bottomLeft});
+  btAbbrechen = new TButton({.parent = this, .name = L"btAbbrechen", .id = idUnAbbrechen, .left = 512, .top = 245,
+                             .width = 75, .height = 25, .tag = 3, .caption = L"&Abbrechen", .anchors = bottomLeft,
+                             .modalResult = mrCancel});
+  sbMain = new TStatusBar({.parent = this, .name = L"sbMain", .id = idUnStatusBar, .left = 0, .top = 291,
+                           .width = 807, .height = 19},
                           {TStatusPanel{300, TAlignment::taLeftJustify, L""},
                            TStatusPanel{50, TAlignment::taCenter, L""}});
 
