@@ -70,6 +70,13 @@ void TApplication::ProcessMessages() {
   }
 }
 
+void TApplication::ProcessMessagesNowAndThen() {
+  const ULONGLONG now = GetTickCount64();
+  if (now - lastLook_ < 10) return;
+  lastLook_ = now;
+  ProcessMessages();
+}
+
 void TApplication::HandleMessage() {
   if (!ProcessMessage()) WaitMessage();
 }

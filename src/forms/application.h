@@ -35,6 +35,9 @@ class TApplication {
   void Run();
   // Handles every message that is waiting, then returns; a quit message marks Terminated.
   void ProcessMessages();
+  // The same at most every 10 ms, for work that calls it after every file or line: each look for
+  // messages costs Wine a round trip to its server, and the window still repaints and answers.
+  void ProcessMessagesNowAndThen();
   // Handles one message, waiting for one when none is there.
   void HandleMessage();
   // Ends the message loop once the messages already queued are handled.
@@ -65,6 +68,7 @@ class TApplication {
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
   bool comInitialized_ = false;
+  unsigned long long lastLook_ = 0;  // GetTickCount64 at the last ProcessMessagesNowAndThen
   std::wstring title_;
 };
 

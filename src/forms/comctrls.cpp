@@ -1,5 +1,7 @@
 #include "comctrls.h"
 
+#include <algorithm>
+
 #include <commctrl.h>
 #include <richedit.h>
 
@@ -16,9 +18,12 @@ TProgressBar::TProgressBar(const ControlArgs& args) : TControl(OwnerFor(args.par
   SendMessageW(hwnd_, PBM_SETRANGE32, 0, 100);
 }
 
-int TProgressBar::Position() const { return static_cast<int>(SendMessageW(hwnd_, PBM_GETPOS, 0, 0)); }
-
-void TProgressBar::SetPosition(int position) { SendMessageW(hwnd_, PBM_SETPOS, position, 0); }
+void TProgressBar::SetPosition(int position) {
+  position = std::clamp(position, 0, 100);  // as the bar itself keeps it
+  if (position == position_) return;
+  SendMessageW(hwnd_, PBM_SETPOS, position, 0);
+  position_ = position;
+}
 
 // ---- status bar
 

@@ -9,8 +9,13 @@ class TProgressBar : public TControl {
  public:
   // Range 0..100.
   explicit TProgressBar(const ControlArgs& args);
-  int Position() const;
+  int Position() const { return position_; }
+  // Sends the bar only a change: a message to it costs Wine round trips to its server, and a long
+  // run sets the position after every file or line.
   void SetPosition(int position);
+
+ private:
+  int position_ = 0;
 };
 
 struct TStatusPanel {

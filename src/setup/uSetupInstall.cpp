@@ -20,13 +20,7 @@ class TSetupInstallView : public InstallView {
   void SetDestinationFolder(const std::wstring& folder) override { f_.LeDestination->SetText(folder); }
   void SetProgressLabel(const std::wstring& text) override { f_.leFortschritt->EditLabel()->SetCaption(text); }
   void SetProgressText(const std::wstring& text) override { f_.leFortschritt->SetText(text); }
-  // Most entries leave the bar where it is; a message to the bar costs Wine a round trip to its
-  // server (the subclassed control's lookup), so only a change is sent.
-  void SetProgressPosition(int percent) override {
-    if (percent == shownPercent_) return;
-    f_.pgFortschritt->SetPosition(percent);
-    shownPercent_ = percent;
-  }
+  void SetProgressPosition(int percent) override { f_.pgFortschritt->SetPosition(percent); }
   void SetResult(const std::wstring& text, COLORREF color, bool bold) override {
     FontSpec font = f_.laSetupRslt->Font();
     font.color = static_cast<TColor>(color);
@@ -46,21 +40,11 @@ class TSetupInstallView : public InstallView {
   void SetSetupStep(int step) override { ::SetupStep = step; }
   void ShowMessage(const std::wstring& text) override { ::ShowMessage(text); }
   void ShowError(const std::wstring& text) override { Application.HandleException(AppError(text)); }
-  // Called after every entry; looking for messages costs Wine a round trip to its server, so it
-  // looks at most every few milliseconds: the window still repaints and Cancel still answers.
-  void PumpMessages() override {
-    const ULONGLONG now = GetTickCount64();
-    if (now - lastPump_ < kPumpInterval) return;
-    lastPump_ = now;
-    Application.ProcessMessages();
-  }
+  void PumpMessages() override { Application.ProcessMessagesNowAndThen(); }
   InstallArchive& Archive() override { return *f_.ZipMaster1; }
 
  private:
   TfmSetupMain& f_;
-  int shownPercent_ = -1;
-  static constexpr ULONGLONG kPumpInterval = 10;
-  ULONGLONG lastPump_ = 0;
 };
 
 }  // namespace

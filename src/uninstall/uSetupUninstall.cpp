@@ -22,12 +22,7 @@ class TUninstallFormView : public UninstallView {
   }
   void SetProgressLabel(const std::wstring& text) override { f_.leFortschritt->EditLabel()->SetCaption(text); }
   void SetProgressText(const std::wstring& text) override { f_.leFortschritt->SetText(text); }
-  // A message to the bar costs Wine round trips to its server: the bar gets only changes.
-  void SetProgressPosition(int percent) override {
-    if (percent == shownPercent_) return;
-    f_.pgFortschritt->SetPosition(percent);
-    shownPercent_ = percent;
-  }
+  void SetProgressPosition(int percent) override { f_.pgFortschritt->SetPosition(percent); }
   void ShowEnd(const std::wstring& result, bool success, const std::wstring& nextCaption) override {
     SetProgressPosition(0);
     f_.btWeiter->SetEnabled(true);
@@ -44,22 +39,12 @@ class TUninstallFormView : public UninstallView {
   }
   // The system's box sizes itself to the list; the program's own dialog keeps its design size.
   void ShowProblems(const std::wstring& text) override { Application.HandleException(AppError(text)); }
-  // Called after every line; looking for messages costs Wine a round trip to its server, so it
-  // looks at most every few milliseconds: the window still repaints and a close still answers.
-  void PumpMessages() override {
-    const ULONGLONG now = GetTickCount64();
-    if (now - lastPump_ < kPumpInterval) return;
-    lastPump_ = now;
-    Application.ProcessMessages();
-  }
+  void PumpMessages() override { Application.ProcessMessagesNowAndThen(); }
   void CloseWindow() override { f_.Close(); }
   void SetSetupStep(int step) override { ::SetupStep = step; }
 
  private:
   TfmSetupMain& f_;
-  int shownPercent_ = -1;
-  static constexpr ULONGLONG kPumpInterval = 10;
-  ULONGLONG lastPump_ = 0;
 };
 
 }  // namespace
