@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "install_run_fixture.h"
+#include "winhandles.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ struct StopCase {
   const char* name;
   const wchar_t* archive;
   // Prepares the destination; may hold a file open in Held, which the test closes again.
-  std::function<void(const std::wstring& destination, RecordingView& view, HANDLE& held)> arrange;
+  std::function<void(const std::wstring& destination, RecordingView& view, KernelHandle& held)> arrange;
   const wchar_t* named;  // in the error
   const wchar_t* said;   // in the error
 };
@@ -112,29 +113,29 @@ void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
 
 const StopCase kStops[] = {
     {"backup slot taken", L"full-zip.dat",
-     [](const std::wstring& d, RecordingView&, HANDLE&) {
+     [](const std::wstring& d, RecordingView&, KernelHandle&) {
        ASSERT_TRUE(ForceDirectories(d + L"UnInstall\\"));
        WriteFileBytes(d + L"UnInstall\\readme.txt", "someone else's backup");
      },
      L"readme.txt", L"liegt schon eine Datei"},
     {"backup folder blocked by a file", L"full-zip.dat",
-     [](const std::wstring& d, RecordingView&, HANDLE&) {
+     [](const std::wstring& d, RecordingView&, KernelHandle&) {
        ASSERT_TRUE(ForceDirectories(d + L"UnInstall\\"));
        WriteFileBytes(d + L"UnInstall\\data", "a file where the backup folder goes");
      },
      L"data\\level1.bin", L"l\u00e4sst sich nicht anlegen"},
     {"file held open by another program", L"full-zip.dat",
-     [](const std::wstring& d, RecordingView&, HANDLE& held) {
-       held = CreateFileW((d + L"data\\level1.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          0, nullptr);
-       ASSERT_NE(held, INVALID_HANDLE_VALUE);
+     [](const std::wstring& d, RecordingView&, KernelHandle& held) {
+       held.reset(CreateFileW((d + L"data\\level1.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr));
+       ASSERT_TRUE(held);
      },
      L"data\\level1.bin", L"verschieben"},
     {"full disk in the middle of an entry", L"full-zip.dat",
-     [](const std::wstring&, RecordingView& v, HANDLE&) { v.disk.bytesLeft = 20000; }, L"Zelvora.exe", L"Kein Platz"},
+     [](const std::wstring&, RecordingView& v, KernelHandle&) { v.disk.bytesLeft = 20000; }, L"Zelvora.exe", L"Kein Platz"},
     // The game, the manual and the readme fit, the level does not.
     {"full disk in an entry over the user's file", L"full-zip.dat",
-     [](const std::wstring&, RecordingView& v, HANDLE&) { v.disk.bytesLeft = 41000; }, L"level1.bin",
+     [](const std::wstring&, RecordingView& v, KernelHandle&) { v.disk.bytesLeft = 41000; }, L"level1.bin",
      L"ist wieder an ihrem Platz"},
     {"damaged entry", L"corrupt.dat", nullptr, L"bad.bin", L"kann nicht entpackt werden"},
 };
@@ -142,10 +143,10 @@ const StopCase kStops[] = {
 class StoppedAtAFile : public InstallRun, public ::testing::WithParamInterface<StopCase> {
  protected:
   void TearDown() override {
-    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    held.reset();
     InstallRun::TearDown();
   }
-  HANDLE held = INVALID_HANDLE_VALUE;
+  KernelHandle held;
 };
 
 TEST_P(StoppedAtAFile, TheScriptTakesItAllBack) {
@@ -164,10 +165,7 @@ TEST_P(StoppedAtAFile, TheScriptTakesItAllBack) {
   EXPECT_NE(error.find(c.said), std::wstring::npos) << WideToUtf8(error);
   EXPECT_NE(error.find(destination + L"UnInstall\\uninstall.exe"), std::wstring::npos) << WideToUtf8(error);
   EXPECT_EQ(ReadFileBytes(destination + L"data\\level1.bin"), std::string("my level\0\1", 10));
-  if (held != INVALID_HANDLE_VALUE) {
-    CloseHandle(held);
-    held = INVALID_HANDLE_VALUE;
-  }
+  held.reset();
   ExpectUndoneTo(before);
 }
 
@@ -222,11 +220,10 @@ TEST_F(InstallRun, TheScriptIsOnDiskBeforeTheChangeItRecords) {
 // staging patches keeps none, only Unix permission bits derived from them.
 bool KeepsAccessRights(const std::wstring& scratch) {
   const std::wstring probe = scratch + L"rights-probe";
-  PSECURITY_DESCRIPTOR sd = nullptr;
-  ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;BU)", SDDL_REVISION_1, &sd, nullptr);
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, sd, FALSE};
+  LocalMemory sd;
+  ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;BU)", SDDL_REVISION_1, sd.put(), nullptr);
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, sd.get(), FALSE};
   CreateDirectoryW(probe.c_str(), &attributes);
-  LocalFree(sd);
   const FolderRights rights = ReadFolderRights(probe);
   RemoveDirectoryW(probe.c_str());
   return !rights.inherits && rights.mayChange == std::vector<std::wstring>{L"BU"};

@@ -31,6 +31,7 @@
 #include "textutil.h"
 #include "win32_files.h"
 #include "zip_result.h"
+#include "winhandles.h"
 
 using zv::test::DesktopFolder;
 using zv::test::ListTree;
@@ -162,13 +163,13 @@ struct FolderRights {
 inline FolderRights ReadFolderRights(const std::wstring& dir) {
   FolderRights rights;
   PACL dacl = nullptr;
-  PSECURITY_DESCRIPTOR sd = nullptr;
+  LocalMemory sd;
   if (GetNamedSecurityInfoW(dir.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
-                            &sd) != ERROR_SUCCESS)
+                            sd.put()) != ERROR_SUCCESS)
     return rights;
   SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;
-  GetSecurityDescriptorControl(sd, &control, &revision);
+  GetSecurityDescriptorControl(sd.get(), &control, &revision);
   rights.inherits = !(control & SE_DACL_PROTECTED);
   constexpr ACCESS_MASK kChanging = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_WRITE_ATTRIBUTES |
                                     FILE_DELETE_CHILD | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
@@ -185,13 +186,11 @@ inline FolderRights ReadFolderRights(const std::wstring& dir) {
     } else if (IsWellKnownSid(sid, WinBuiltinUsersSid)) {
       name = L"BU";
     } else {
-      wchar_t* text = nullptr;
-      ConvertSidToStringSidW(sid, &text);
-      name = text ? text : L"?";
-      LocalFree(text);
+      LocalMemory text;
+      ConvertSidToStringSidW(sid, reinterpret_cast<wchar_t**>(text.put()));
+      name = text ? static_cast<const wchar_t*>(text.get()) : L"?";
     }
     (ace->Mask & kChanging ? rights.mayChange : rights.mayRead).push_back(name);
   }
-  LocalFree(sd);
   return rights;
 }

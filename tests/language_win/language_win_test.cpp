@@ -18,6 +18,7 @@
 #include "language.h"
 #include "textutil.h"
 #include "version_text.h"
+#include "winhandles.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -43,34 +44,29 @@ std::wstring Quote(const std::wstring& s) { return L"\"" + s + L"\""; }
 // Starts CommandLine, collects its standard output, waits; returns the exit code or -1.
 int RunProcess(const std::wstring& commandLine, std::string* output = nullptr) {
   SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return -1;
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  KernelHandle readEnd, writeEnd;
+  if (!CreatePipe(readEnd.put(), writeEnd.put(), &sa, 0)) return -1;
+  SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW si = {};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = writeEnd;
-  si.hStdError = writeEnd;
+  si.hStdOutput = writeEnd.get();
+  si.hStdError = writeEnd.get();
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION pi = {};
   std::wstring cmd = commandLine;
   const BOOL started = CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                                       nullptr, &si, &pi);
-  CloseHandle(writeEnd);
-  if (!started) {
-    CloseHandle(readEnd);
-    return -1;
-  }
+  writeEnd.reset();  // else the read below never sees the end
+  if (!started) return -1;
+  const KernelHandle process(pi.hProcess), thread(pi.hThread);
   std::string out;
   char buf[4096];
   DWORD n = 0;
-  while (ReadFile(readEnd, buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
-  CloseHandle(readEnd);
-  WaitForSingleObject(pi.hProcess, 60000);
+  while (ReadFile(readEnd.get(), buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
+  WaitForSingleObject(process.get(), 60000);
   DWORD code = DWORD(-1);
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  GetExitCodeProcess(process.get(), &code);
   if (output) *output = out;
   return int(code);
 }
@@ -196,13 +192,12 @@ TEST(LanguageBlockWin, ReadsAFileThatIsOpenForWriting) {
   const fs::path program = CopyOfSelf(dir, L"Setup.exe");
   AppendBlock(program, kCatalogue);
   // Another handle holds the file with write access and shares read and write.
-  HANDLE h = CreateFileW(program.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  const KernelHandle h(CreateFileW(program.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(h);
   StringList lines;
   EXPECT_TRUE(LoadLanguageBlock(program.wstring(), lines, true, true));
   EXPECT_EQ(lines, kSorted);
-  CloseHandle(h);
 }
 
 TEST(LanguageBlockWin, RunningProgramReadsItsOwnFile) {
@@ -220,28 +215,26 @@ TEST(LanguageBlockWin, ReadsTheFileOfARunningProgram) {
   const fs::path program = CopyOfSelf(dir, L"Running.exe");
   AppendBlock(program, kCatalogue);
   const std::wstring eventName = L"zv-language-hold-" + std::to_wstring(GetCurrentProcessId());
-  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
-  ASSERT_NE(release, nullptr);
+  const KernelHandle release(CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
+  ASSERT_TRUE(release);
   STARTUPINFOW si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
   std::wstring cmd = Quote(program.wstring()) + L" --hold " + eventName;
   ASSERT_TRUE(CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
                              &pi));
+  const KernelHandle process(pi.hProcess), thread(pi.hThread);
   // Wait until it runs (its image is mapped), then read its file.
   WaitForInputIdle(pi.hProcess, 2000);
   EXPECT_EQ(WaitForSingleObject(pi.hProcess, 500), DWORD(WAIT_TIMEOUT));
   StringList lines;
   EXPECT_TRUE(LoadLanguageBlock(program.wstring(), lines, true, true));
   EXPECT_EQ(lines, kSorted);
-  SetEvent(release);
+  SetEvent(release.get());
   EXPECT_EQ(WaitForSingleObject(pi.hProcess, 30000), DWORD(WAIT_OBJECT_0));
   DWORD code = 0;
   GetExitCodeProcess(pi.hProcess, &code);
   EXPECT_EQ(code, 0u);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  CloseHandle(release);
 }
 
 TEST(LanguageBlockWin, OwnFileWithoutBlockLeavesCatalogue) {
@@ -267,10 +260,9 @@ int SelfRead() {
 }
 
 int Hold(const wchar_t* eventName) {
-  HANDLE h = OpenEventW(SYNCHRONIZE, FALSE, eventName);
+  const KernelHandle h(OpenEventW(SYNCHRONIZE, FALSE, eventName));
   if (!h) return 1;
-  const DWORD r = WaitForSingleObject(h, 30000);
-  CloseHandle(h);
+  const DWORD r = WaitForSingleObject(h.get(), 30000);
   return r == WAIT_OBJECT_0 ? 0 : 2;
 }
 

@@ -7,6 +7,7 @@
 #include "probe.h"
 #include "files.h"
 #include "textutil.h"
+#include "winhandles.h"
 
 using zv::test::ScratchDir;
 
@@ -36,9 +37,8 @@ std::wstring RunChild(const std::wstring& commandLine, const std::wstring& curre
   const DWORD error = GetLastError();
   SetCurrentDirectoryW(previous);
   if (!started) return L"<not started: " + std::to_wstring(error) + L">";
-  WaitForSingleObject(pi.hProcess, 30000);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  const KernelHandle process(pi.hProcess), thread(pi.hThread);
+  WaitForSingleObject(process.get(), 30000);
   if (!FileExists(outFile)) return L"<no result>";
   return Utf8ToWide(ReadWholeFile(outFile));
 }
@@ -77,15 +77,11 @@ TEST(Probe, ProgramDirIsTheProgramsFolderWhateverTheCommandLine) {
 
 TEST(DllSearch, PlantedDllBesideTheProgramIsNotLoaded) {
   // The fixture works: by the default search the DLL beside the program is found.
-  HMODULE planted = LoadLibraryW(L"zv_planted.dll");
-  ASSERT_NE(planted, nullptr);
-  FreeLibrary(planted);
+  ASSERT_TRUE(UniqueModule(LoadLibraryW(L"zv_planted.dll")));
 
   SecureDllSearch();
   SecureDllSearch();  // a second call changes nothing
   EXPECT_EQ(LoadLibraryW(L"zv_planted.dll"), nullptr);
   EXPECT_EQ(LoadSystemLibrary(L"zv_planted.dll"), nullptr);
-  const HMODULE version = LoadSystemLibrary(L"version.dll");
-  EXPECT_NE(version, nullptr);
-  if (version) FreeLibrary(version);
+  EXPECT_TRUE(UniqueModule(LoadSystemLibrary(L"version.dll")));
 }

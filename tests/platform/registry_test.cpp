@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "raw_registry.h"
 #include "registry.h"
+#include "winhandles.h"
 
 using zv::test::DeleteRegTree;
 using zv::test::ReadRegValue;
@@ -159,19 +160,18 @@ TEST_F(Registry, IniStyleReadOpensSectionWithoutCreatingIt) {
 namespace {
 // Makes the key Path (below HKLM, 32-bit view) a symbolic link to Target (below the same).
 bool MakeLink(const wchar_t* path, const wchar_t* target) {
-  HKEY link;
+  RegKey link;
   DWORD disposition = 0;
   if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr,
                       REG_OPTION_CREATE_LINK | REG_OPTION_VOLATILE,
-                      KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &link, &disposition) != ERROR_SUCCESS)
+                      KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, link.put(), &disposition) != ERROR_SUCCESS)
     return false;
   // The link names its target by the native path; the 32-bit view of this 64-bit test program
   // lies below Wow6432Node.
   const std::wstring native = std::wstring(L"\\Registry\\Machine\\Software\\Wow6432Node\\") + target;
-  const LONG error = RegSetValueExW(link, L"SymbolicLinkValue", 0, REG_LINK,
+  const LONG error = RegSetValueExW(link.get(), L"SymbolicLinkValue", 0, REG_LINK,
                                     reinterpret_cast<const BYTE*>(native.c_str()),
                                     static_cast<DWORD>(native.size() * sizeof(wchar_t)));
-  RegCloseKey(link);
   return error == ERROR_SUCCESS;
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include "fileutil.h"
 #include "files.h"
 #include "scriptfile.h"
+#include "winhandles.h"
 
 using zv::test::ListTree;
 using zv::test::ReadFileBytes;
@@ -67,12 +68,12 @@ TEST(ScriptFile, FailedSaveKeepsTheEarlierFile) {
   const std::wstring file = scratch.path() + L"uninstall.dat";
   WriteFileBytes(file, "alt\r\n");
   // Held open without sharing: the new file cannot take its place.
-  const HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  KernelHandle held(CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held);
   UninstallScript script;
   script.AppendHeader(L"neu");
   EXPECT_THROW(SaveUninstallScript(file, script), AppError);
-  CloseHandle(held);
+  held.reset();
   EXPECT_EQ(ReadWholeFile(file), "alt\r\n");
   EXPECT_EQ(ListTree(scratch.path()), std::vector<std::wstring>{L"uninstall.dat"});
 }
@@ -90,10 +91,10 @@ TEST(ScriptFile, UnreadableOrMissingFileIsAClearError) {
   };
   EXPECT_EQ(messageOf().rfind(L"Datei \"" + file + L"\" kann nicht geöffnet werden. ", 0), 0u);
   WriteFileBytes(file, "H\r\n");
-  const HANDLE held = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  KernelHandle held(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held);
   EXPECT_EQ(messageOf().rfind(L"Datei \"" + file + L"\" kann nicht geöffnet werden. ", 0), 0u);
-  CloseHandle(held);
+  held.reset();
   EXPECT_EQ(LoadUninstallScript(file), StringList{L"H"});
 }
 
@@ -126,11 +127,11 @@ TEST(ScriptJournal, AStartThatFailsKeepsTheEarlierFile) {
   ScratchDir scratch(L"journal2");
   const std::wstring file = scratch.path() + L"uninstall.dat";
   WriteFileBytes(file, "an earlier script\r\n");
-  const HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  KernelHandle held(CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held);
   ScriptJournal journal;
   EXPECT_THROW(journal.Start(file, {L"H"}), AppError);
-  CloseHandle(held);
+  held.reset();
   EXPECT_FALSE(journal.Started());
   EXPECT_EQ(ReadWholeFile(file), "an earlier script\r\n");
   EXPECT_EQ(ListTree(scratch.path()), std::vector<std::wstring>{L"uninstall.dat"});

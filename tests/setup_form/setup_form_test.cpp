@@ -22,6 +22,7 @@
 #include "uSetupInstall.h"
 #include "product_shortcuts.h"
 #include "screenshots.h"
+#include "winhandles.h"
 
 using zv::test::WriteFileBytes;
 
@@ -192,12 +193,13 @@ TEST_F(SetupForm, FilesThatCannotBeReadLeaveTheBuiltInTexts) {
   WriteFileBytes(ExeDir() + L"Readme.txt", "kaputt");
   WriteFileBytes(ExeDir() + L"Lizenzvertrag.rtf", "{\\rtf1 kaputt}");
   // Held open without sharing: there, but not readable.
-  HANDLE readme = CreateFileW((ExeDir() + L"Readme.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  HANDLE licence =
-      CreateFileW((ExeDir() + L"Lizenzvertrag.rtf").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  KernelHandle readme(
+      CreateFileW((ExeDir() + L"Readme.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  KernelHandle licence(
+      CreateFileW((ExeDir() + L"Lizenzvertrag.rtf").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   Start();
-  CloseHandle(readme);
-  CloseHandle(licence);
+  readme.reset();
+  licence.reset();
   EXPECT_EQ(form->meReadme->Lines().at(0), L"Zelvora Demo - Read me first");
   EXPECT_EQ(form->reLizenz->PlainText().substr(0, 12), L"Zelvora Demo");
 }

@@ -8,6 +8,7 @@
 
 #include "control_ids.h"
 #include "fMyDialog.h"
+#include "winhandles.h"
 
 namespace {
 std::wstring WindowsPath(std::string unixPath) {
@@ -72,14 +73,13 @@ TEST(SetupProcess, StartsAndEndsThroughTheCloseQuestion) {
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi = {};
   ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  const KernelHandle thread(pi.hThread);
   struct Cleanup {
-    PROCESS_INFORMATION& pi;
+    KernelHandle process;
     ~Cleanup() {
-      if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 99);
-      CloseHandle(pi.hThread);
-      CloseHandle(pi.hProcess);
+      if (WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) TerminateProcess(process.get(), 99);
     }
-  } cleanup{pi};
+  } cleanup{KernelHandle(pi.hProcess)};
 
   HWND main = FindProcessWindow(pi.dwProcessId, L"Zelvora Demo - Setup");
   ASSERT_NE(main, nullptr);

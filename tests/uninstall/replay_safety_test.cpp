@@ -14,6 +14,7 @@
 #include "uReplaySink.h"
 #include "uSetupUninstall.h"
 #include "uninstall_fixture.h"
+#include "winhandles.h"
 
 namespace {
 
@@ -185,11 +186,11 @@ TEST_F(InstalledProduct, ASecondRunChangesNothing) {
 // A file another program holds open: its line fails, is tried once more, and is listed; the
 // key stays, so that the product stays registered. Once the file is free, a new run ends it.
 TEST_F(InstalledProduct, AFileInUseKeepsTheProductRegisteredUntilARunCanEndIt) {
-  const HANDLE held = CreateFileW((d + L"game.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  KernelHandle held(CreateFileW((d + L"game.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                0, nullptr));
+  ASSERT_TRUE(held);
   const ReplayReport report = Replay();
-  CloseHandle(held);
+  held.reset();
   EXPECT_FALSE(report.Complete());
   ASSERT_EQ(report.failed.size(), 1u);
   EXPECT_EQ(report.failed[0].line, L"Delete;" + d + L"game.exe");

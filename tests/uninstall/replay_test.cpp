@@ -12,6 +12,7 @@
 #include "forms_test_util.h"
 #include "uSetupUninstall.h"
 #include "uninstall_fixture.h"
+#include "winhandles.h"
 
 namespace {
 
@@ -305,11 +306,11 @@ TEST_F(Replay, ScriptThatCannotBeReadEndsInTheErrorAndChangesNothing) {
     const std::wstring u = d + L"UnInstall\\";
     CreateDirectoryW(u.c_str(), nullptr);
     WriteFileBytes(d + L"a.txt", "a");
-    HANDLE lock = INVALID_HANDLE_VALUE;
+    KernelHandle lock;
     if (c.damage == Damage::LockedExclusively) {
       WriteFileBytes(u + L"uninstall.dat", EncodeText(L"{U}\r\nDelete;" + d + L"a.txt\r\n", ScriptEncoding::Ansi));
-      lock = CreateFileW((u + L"uninstall.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-      ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+      lock.reset(CreateFileW((u + L"uninstall.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(lock);
     } else {
       CreateDirectoryW((u + L"uninstall.dat").c_str(), nullptr);
     }
@@ -322,7 +323,7 @@ TEST_F(Replay, ScriptThatCannotBeReadEndsInTheErrorAndChangesNothing) {
     } catch (const AppError& e) {
       EXPECT_NE(e.message().find(u + L"uninstall.dat"), std::wstring::npos) << testing::PrintToString(e.message());
     }
-    if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+    lock.reset();
     EXPECT_TRUE(questions.empty());
     ExpectEnd(false);
     EXPECT_TRUE(PathExists(d + L"a.txt"));

@@ -7,29 +7,23 @@
 namespace zv::e2e {
 
 RemoteBuffer::RemoteBuffer(DWORD processId, size_t size) : size_(size) {
-  process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE |
-                             PROCESS_QUERY_INFORMATION,
-                         FALSE, processId);
+  process_.reset(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION,
+                             FALSE, processId));
   if (!process_) ThrowSystemError("OpenProcess", std::to_wstring(processId));
   BOOL wow64 = FALSE;
-  is32Bit_ = IsWow64Process(process_, &wow64) && wow64;
-  address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-  if (!address_) {
-    DWORD code = GetLastError();
-    CloseHandle(process_);
-    ThrowSystemError("VirtualAllocEx", std::to_wstring(processId), code);
-  }
+  is32Bit_ = IsWow64Process(process_.get(), &wow64) && wow64;
+  address_ = VirtualAllocEx(process_.get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (!address_) ThrowSystemError("VirtualAllocEx", std::to_wstring(processId));
 }
 
 RemoteBuffer::~RemoteBuffer() {
-  VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-  CloseHandle(process_);
+  VirtualFreeEx(process_.get(), address_, 0, MEM_RELEASE);
 }
 
 void RemoteBuffer::Write(const void* data, size_t size, size_t offset) {
   if (offset + size > size_) ThrowError("WriteProcessMemory", L"", "beyond the buffer");
   SIZE_T done = 0;
-  if (!WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &done) ||
+  if (!WriteProcessMemory(process_.get(), static_cast<char*>(address_) + offset, data, size, &done) ||
       done != size)
     ThrowSystemError("WriteProcessMemory", L"");
 }
@@ -37,7 +31,7 @@ void RemoteBuffer::Write(const void* data, size_t size, size_t offset) {
 void RemoteBuffer::Read(void* data, size_t size, size_t offset) const {
   if (offset + size > size_) ThrowError("ReadProcessMemory", L"", "beyond the buffer");
   SIZE_T done = 0;
-  if (!ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &done) ||
+  if (!ReadProcessMemory(process_.get(), static_cast<char*>(address_) + offset, data, size, &done) ||
       done != size)
     ThrowSystemError("ReadProcessMemory", L"");
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "winhandles.h"
+
 namespace zv::e2e {
 
 class RemoteBuffer {
@@ -30,7 +32,7 @@ class RemoteBuffer {
   std::wstring ReadText(size_t maxChars) const;  // up to the first zero
 
  private:
-  HANDLE process_ = nullptr;
+  KernelHandle process_;
   void* address_ = nullptr;
   size_t size_ = 0;
   bool is32Bit_ = false;

@@ -1,5 +1,7 @@
 #include "started_process.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cwctype>
 
@@ -85,19 +87,14 @@ Process::~Process() {
   Release();
 }
 
-Process::Process(Process&& other) noexcept : process_(other.process_), id_(other.id_) {
-  other.process_ = nullptr;
-  other.id_ = 0;
-}
+Process::Process(Process&& other) noexcept : process_(std::move(other.process_)), id_(std::exchange(other.id_, 0)) {}
 
 Process& Process::operator=(Process&& other) noexcept {
   if (this != &other) {
     Kill();
     Release();
-    process_ = other.process_;
-    id_ = other.id_;
-    other.process_ = nullptr;
-    other.id_ = 0;
+    process_ = std::move(other.process_);
+    id_ = std::exchange(other.id_, 0);
   }
   return *this;
 }
@@ -114,64 +111,58 @@ Process Process::Start(const LaunchOptions& options) {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION info{};
-  struct Token {
-    HANDLE handle = nullptr;
-    ~Token() {
-      if (handle) CloseHandle(handle);
-    }
-  } own, restricted;
+  KernelHandle own, restricted;
   if (options.withoutPrivileges) {
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_ASSIGN_PRIMARY | TOKEN_QUERY, &own.handle))
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_ASSIGN_PRIMARY | TOKEN_QUERY, own.put()))
       ThrowSystemError("OpenProcessToken", options.program);
     // Every privilege named for deletion: Wine ignores DISABLE_MAX_PRIVILEGE.
     DWORD size = 0;
-    GetTokenInformation(own.handle, TokenPrivileges, nullptr, 0, &size);
+    GetTokenInformation(own.get(), TokenPrivileges, nullptr, 0, &size);
     std::vector<BYTE> held(size);
-    if (!GetTokenInformation(own.handle, TokenPrivileges, held.data(), size, &size))
+    if (!GetTokenInformation(own.get(), TokenPrivileges, held.data(), size, &size))
       ThrowSystemError("GetTokenInformation", options.program);
     auto* privileges = reinterpret_cast<TOKEN_PRIVILEGES*>(held.data());
-    if (!CreateRestrictedToken(own.handle, 0, 0, nullptr, privileges->PrivilegeCount, privileges->Privileges, 0,
-                               nullptr, &restricted.handle))
+    if (!CreateRestrictedToken(own.get(), 0, 0, nullptr, privileges->PrivilegeCount, privileges->Privileges, 0,
+                               nullptr, restricted.put()))
       ThrowSystemError("CreateRestrictedToken", options.program);
   }
   wchar_t* const folder = workDir.empty() ? nullptr : workDir.data();
   const BOOL started =
-      restricted.handle
-          ? CreateProcessAsUserW(restricted.handle, options.program.c_str(), commandLine.data(), nullptr, nullptr,
+      restricted
+          ? CreateProcessAsUserW(restricted.get(), options.program.c_str(), commandLine.data(), nullptr, nullptr,
                                  FALSE, CREATE_UNICODE_ENVIRONMENT, environment.data(), folder, &startup, &info)
           : CreateProcessW(options.program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                            CREATE_UNICODE_ENVIRONMENT, environment.data(), folder, &startup, &info);
   if (!started) ThrowSystemError("CreateProcessW", options.program);
-  CloseHandle(info.hThread);
+  KernelHandle thread(info.hThread);
   Process process;
-  process.process_ = info.hProcess;
+  process.process_.reset(info.hProcess);
   process.id_ = info.dwProcessId;
   return process;
 }
 
 bool Process::Running() const {
-  return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+  return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
 }
 
 std::optional<DWORD> Process::WaitExit(Millis timeout) const {
   if (!process_) return std::nullopt;
-  if (WaitForSingleObject(process_, DWORD(timeout.count())) != WAIT_OBJECT_0) return std::nullopt;
+  if (WaitForSingleObject(process_.get(), DWORD(timeout.count())) != WAIT_OBJECT_0) return std::nullopt;
   DWORD code = 0;
-  if (!GetExitCodeProcess(process_, &code)) ThrowSystemError("GetExitCodeProcess", L"");
+  if (!GetExitCodeProcess(process_.get(), &code)) ThrowSystemError("GetExitCodeProcess", L"");
   return code;
 }
 
 void Process::Kill() {
   if (!process_) return;
   if (Running()) {
-    TerminateProcess(process_, 0xDEAD);
-    WaitForSingleObject(process_, 10000);
+    TerminateProcess(process_.get(), 0xDEAD);
+    WaitForSingleObject(process_.get(), 10000);
   }
 }
 
 void Process::Release() {
-  if (process_) CloseHandle(process_);
-  process_ = nullptr;
+  process_.reset();
   id_ = 0;
 }
 

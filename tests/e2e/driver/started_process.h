@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "wait.h"
+#include "winhandles.h"
 
 namespace zv::e2e {
 
@@ -45,8 +46,8 @@ class Process {
   static Process Start(const LaunchOptions& options);
 
   DWORD Id() const { return id_; }
-  HANDLE Handle() const { return process_; }
-  bool Started() const { return process_ != nullptr; }
+  HANDLE Handle() const { return process_.get(); }
+  bool Started() const { return process_.valid(); }
   bool Running() const;
 
   // The exit code once the process has ended within the timeout; nullopt while it still runs.
@@ -58,7 +59,7 @@ class Process {
 
  private:
   void Release();
-  HANDLE process_ = nullptr;
+  KernelHandle process_;
   DWORD id_ = 0;
 };
 

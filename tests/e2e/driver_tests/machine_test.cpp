@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "com.h"
+#include "winhandles.h"
 
 namespace zv::e2e {
 namespace {
@@ -14,12 +15,11 @@ const wchar_t kTestKey[] = L"Software\\ZvDriverTest";
 // Writes with the plain API, so that the driver's reading is checked against something else.
 void RawWrite(const std::wstring& key, const wchar_t* name, DWORD type, const void* data,
               DWORD size, REGSAM view) {
-  HKEY k = nullptr;
+  RegKey k;
   ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view,
-                            nullptr, &k, nullptr),
+                            nullptr, k.put(), nullptr),
             ERROR_SUCCESS);
-  EXPECT_EQ(RegSetValueExW(k, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
-  RegCloseKey(k);
+  EXPECT_EQ(RegSetValueExW(k.get(), name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
 }
 
 class Registry : public ::testing::Test {
@@ -75,12 +75,9 @@ TEST_F(Registry, SeesOnlyThe32BitView) {
   const DWORD one = 1;
   RawWrite(kTestKey, L"Only64", REG_DWORD, &one, sizeof(one), KEY_WOW64_64KEY);
   EXPECT_FALSE(ReadRegDword(HKEY_LOCAL_MACHINE, kTestKey, L"Only64"));
-  HKEY k = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kTestKey, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &k) ==
-      ERROR_SUCCESS) {
-    RegDeleteValueW(k, L"Only64");
-    RegCloseKey(k);
-  }
+  RegKey k;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kTestKey, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, k.put()) == ERROR_SUCCESS)
+    RegDeleteValueW(k.get(), L"Only64");
   RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kTestKey, KEY_WOW64_64KEY, 0);
 
   // What the driver writes lands where Windows puts 32-bit keys.
@@ -120,12 +117,10 @@ TEST_F(Registry, DumpsAKeyTreeWithItsValuesInNameOrder) {
   RawWrite(key + L"\\Only64", L"x", REG_DWORD, &number, sizeof(number), KEY_WOW64_64KEY);
 
   const RegDump dump = DumpRegTree(HKEY_LOCAL_MACHINE, L"\\" + key + L"\\");
-  HKEY software = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &software) ==
-      ERROR_SUCCESS) {
-    RegDeleteTreeW(software, L"ZvDriverTest");
-    RegCloseKey(software);
-  }
+  RegKey software;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, software.put()) ==
+      ERROR_SUCCESS)
+    RegDeleteTreeW(software.get(), L"ZvDriverTest");
   const std::wstring k = L"Software\\ZvDriverTest\\Product";
   EXPECT_EQ(dump, (RegDump{
                       k,

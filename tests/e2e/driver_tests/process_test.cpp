@@ -1,5 +1,6 @@
 // Starting programs: command line, environment, working folder, the main window, exit and kill.
 #include "fixture.h"
+#include "winhandles.h"
 
 #include <shellapi.h>
 
@@ -13,10 +14,10 @@ TEST(QuoteArgument, SplitsBackToTheSameArguments) {
   std::wstring line = L"prog.exe";
   for (const auto& a : arguments) line += L" " + QuoteArgument(a);
   int argc = 0;
-  wchar_t** argv = CommandLineToArgvW(line.c_str(), &argc);
-  ASSERT_NE(argv, nullptr);
-  std::vector<std::wstring> parsed(argv + 1, argv + argc);
-  LocalFree(argv);
+  const LocalMemory memory(CommandLineToArgvW(line.c_str(), &argc));
+  ASSERT_TRUE(memory);
+  wchar_t* const* argv = static_cast<wchar_t* const*>(memory.get());
+  const std::vector<std::wstring> parsed(argv + 1, argv + argc);
   EXPECT_EQ(parsed, arguments) << Narrow(line);
 }
 
@@ -219,18 +220,17 @@ TEST_F(Kill, EndsTheProgramAndItsWindows) {
 
 TEST_F(Kill, HappensWhenTheProcessObjectGoesAway) {
   DWORD pid = 0;
-  HANDLE watch = nullptr;
+  KernelHandle watch;
   {
     LaunchOptions options;
     options.program = ProgramPath(L"fixture_app");
     Process process = Process::Start(options);
     WaitMainWindow(process, fixture::kMainClass);
     pid = process.Id();
-    watch = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    ASSERT_NE(watch, nullptr);
+    watch.reset(OpenProcess(SYNCHRONIZE, FALSE, pid));
+    ASSERT_TRUE(watch);
   }
-  EXPECT_EQ(WaitForSingleObject(watch, 0), WAIT_OBJECT_0) << "the process outlived its object";
-  CloseHandle(watch);
+  EXPECT_EQ(WaitForSingleObject(watch.get(), 0), WAIT_OBJECT_0) << "the process outlived its object";
   EXPECT_FALSE(HasVisibleWindows(pid));
 }
 

@@ -7,6 +7,7 @@
 #include "langblock.h"
 #include "product_scenario.h"
 #include "textutil.h"
+#include "winhandles.h"
 
 namespace zv::e2e {
 namespace {
@@ -234,9 +235,9 @@ TEST_F(Uninstaller, LinesOutsideAndAFileInUseAreListedAndARunAgainEndsIt) {
   WriteRegString(HKEY_LOCAL_MACHINE, kSentinelKey, L"Keep", L"1");
   WriteScript({uninstallDir_, L"rmDir;" + product_, L"Delete;" + product_ + L"Zelvora.exe", L"Delete;" + outside,
                L"DelRegKey;\\SOFTWARE\\Kalvex Media\\", L"DelRegKey;" + std::wstring(kProductKey)});
-  const HANDLE held = CreateFileW((product_ + L"Zelvora.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  KernelHandle held(CreateFileW((product_ + L"Zelvora.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held);
   StartUninstaller();
   PressButton(AskToConfirm(), L"&Yes");
   Window list = WaitListing();
@@ -248,7 +249,7 @@ TEST_F(Uninstaller, LinesOutsideAndAFileInUseAreListedAndARunAgainEndsIt) {
   ExpectResult(false);
   Screenshot(Main(), L"result-failed");
   CloseWithNext();
-  CloseHandle(held);
+  held.reset();
   EXPECT_EQ(ReadFileBytes(outside), "someone else's");
   EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kProductKey)) << "still registered";
   EXPECT_TRUE(FileExists(uninstallDir_ + L"uninstall.dat"));
