@@ -99,7 +99,7 @@ TControl::TControl(TComponent* owner, TWinControl* parent, const ControlArgs& ar
       enabled_(args.enabled),
       visible_(args.visible),
       parent_(parent),
-      args_(args),
+      initial_{args.caption, args.left, args.top, args.width, args.height, args.tabStop},
       hint_(args.hint),
       anchors_(args.anchors),
       font_(MergeFont(args.font, parent ? parent->Font() : FontSpec{L"MS Sans Serif", -11})),
@@ -157,14 +157,14 @@ DWORD TControl::CommonStyle(bool tabStopByDefault) const {
   DWORD style = 0;
   if (visible_) style |= WS_VISIBLE;
   if (!enabled_) style |= WS_DISABLED;
-  if (args_.tabStop.value_or(tabStopByDefault)) style |= WS_TABSTOP;
+  if (initial_.tabStop.value_or(tabStopByDefault)) style |= WS_TABSTOP;
   return style;
 }
 
 void TControl::CreateStandard(const wchar_t* windowClass, DWORD style, DWORD exStyle) {
   if (!parent_ || !parent_->Handle()) throw AppError(L"A control needs a parent window");
-  HWND h = CreateWindowExW(exStyle, windowClass, args_.caption.c_str(), style | WS_CHILD | WS_CLIPSIBLINGS,
-                           args_.left, args_.top, args_.width, args_.height, parent_->Handle(),
+  HWND h = CreateWindowExW(exStyle, windowClass, initial_.caption.c_str(), style | WS_CHILD | WS_CLIPSIBLINGS,
+                           initial_.left, initial_.top, initial_.width, initial_.height, parent_->Handle(),
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
   if (!h) ThrowCreateError(windowClass);
   Bind(h);
@@ -198,8 +198,8 @@ void TControl::CreateOwn(const wchar_t* windowClass, DWORD style, DWORD exStyle,
   HWND parentHwnd = parent_ ? parent_->Handle() : owner;
   if (parent_) style |= WS_CHILD | WS_CLIPSIBLINGS;
   HMENU menuOrId = parent_ ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)) : nullptr;
-  HWND h = CreateWindowExW(exStyle, windowClass, args_.caption.c_str(), style, args_.left, args_.top,
-                           args_.width, args_.height, parentHwnd, menuOrId, GetModuleHandleW(nullptr), this);
+  HWND h = CreateWindowExW(exStyle, windowClass, initial_.caption.c_str(), style, initial_.left, initial_.top,
+                           initial_.width, initial_.height, parentHwnd, menuOrId, GetModuleHandleW(nullptr), this);
   if (!h) ThrowCreateError(windowClass);
   dialogLike_ = IsDialogLikeClass(h);
   if (parent_) {
@@ -291,15 +291,15 @@ static RECT BoundsInParent(HWND hwnd) {
   return r;
 }
 
-int TControl::Left() const { return hwnd_ ? BoundsInParent(hwnd_).left : args_.left; }
-int TControl::Top() const { return hwnd_ ? BoundsInParent(hwnd_).top : args_.top; }
+int TControl::Left() const { return hwnd_ ? BoundsInParent(hwnd_).left : initial_.left; }
+int TControl::Top() const { return hwnd_ ? BoundsInParent(hwnd_).top : initial_.top; }
 int TControl::Width() const {
-  if (!hwnd_) return args_.width;
+  if (!hwnd_) return initial_.width;
   const RECT r = BoundsInParent(hwnd_);
   return r.right - r.left;
 }
 int TControl::Height() const {
-  if (!hwnd_) return args_.height;
+  if (!hwnd_) return initial_.height;
   const RECT r = BoundsInParent(hwnd_);
   return r.bottom - r.top;
 }
@@ -309,7 +309,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 }
 
 std::wstring TControl::Caption() const {
-  if (!hwnd_) return args_.caption;
+  if (!hwnd_) return initial_.caption;
   const int n = GetWindowTextLengthW(hwnd_);
   std::wstring text(static_cast<size_t>(n) + 1, L'\0');
   const int got = GetWindowTextW(hwnd_, &text[0], n + 1);

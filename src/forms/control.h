@@ -150,7 +150,12 @@ class TControl : public TComponent {
   void Unbind();
 
   TWinControl* parent_;
-  ControlArgs args_;  // kept only until the window exists
+  // What the window is made with; only the bounds and the caption answer before it exists.
+  struct Initial {
+    std::wstring caption;
+    int left = 0, top = 0, width = 0, height = 0;
+    std::optional<bool> tabStop;
+  } initial_;
   int id_ = 0;
   std::wstring hint_;
   TAnchors anchors_;
