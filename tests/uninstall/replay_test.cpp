@@ -282,7 +282,9 @@ TEST_F(Replay, ScriptsOnFilesFoldersAndKeys) {
     EXPECT_EQ(ReadFileIfThere(u + L"uninstall.dat").has_value(), !c.complete);
     const std::optional<std::string> texts = ReadFileIfThere(u + L"uninstall.enu");
     EXPECT_EQ(texts.has_value(), !c.complete);
-    if (!c.complete) EXPECT_EQ(texts.value_or(""), "language");
+    if (!c.complete) {
+      EXPECT_EQ(texts.value_or(""), "language");
+    }
     EXPECT_TRUE(PathExists(Application.ExeName()));
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kSentinel));
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft"));
