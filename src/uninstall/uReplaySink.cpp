@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fileutil.h"
+#include "pathutil.h"
 #include "registry.h"
 #include "syserror.h"
 #include "uUninstallConst.h"
@@ -30,15 +31,9 @@ FileReplaySink::FileReplaySink(const std::wstring& folder, const std::wstring& p
     g.known = IdOf(path, g.id);
     guarded_.push_back(std::move(g));
     FileId folderId;
-    if (!IdOf(FolderOf(FullFileName(path)), folderId)) guardedFoldersKnown_ = false;
+    if (!IdOf(ExtractFilePath(FullFileName(path)), folderId)) guardedFoldersKnown_ = false;
     guardedFolders_.push_back(folderId);
   }
-}
-
-std::wstring FileReplaySink::FolderOf(const std::wstring& path) {
-  const size_t cut = path.find_last_of(L'\\');
-  if (cut == std::wstring::npos) return std::wstring();
-  return path.substr(0, cut < 3 ? cut + 1 : cut);
 }
 
 bool FileReplaySink::IdOf(const std::wstring& path, FileId& id) {
@@ -68,7 +63,7 @@ bool FileReplaySink::IsProtected(const std::wstring& path) const {
 
 bool FileReplaySink::MayBeGuarded(const std::wstring& path) {
   if (!guardedFoldersKnown_) return true;
-  const std::wstring folder = FolderOf(PlainDrivePath(path));
+  const std::wstring folder = ExtractFilePath(PlainDrivePath(path));
   auto [it, fresh] = inGuardedFolder_.emplace(UpperCase(folder), true);
   if (fresh) {
     FileId id;

@@ -60,8 +60,6 @@ class FileReplaySink : public ReplaySink {
   // a symbolic link), which would carry a deletion out of the installation.
   bool PassesThroughLink(const std::wstring& path);
   static bool IdOf(const std::wstring& path, FileId& id);
-  // The folder part of a full path: without its trailing backslash but for a drive's root.
-  static std::wstring FolderOf(const std::wstring& path);
 
   std::vector<Guarded> guarded_;
   std::vector<FileId> guardedFolders_;
