@@ -211,6 +211,11 @@ void Window::WaitEnabled(bool enabled, Millis timeout) const {
           Narrow(Describe()) + (enabled ? " to be enabled" : " to be disabled"), timeout);
 }
 
+void Window::WaitChecked(bool checked, Millis timeout) const {
+  WaitFor([&] { return Checked() == checked; },
+          Narrow(Describe()) + (checked ? " to be checked" : " to be unchecked"), timeout);
+}
+
 void Window::WaitVisible(bool visible, Millis timeout) const {
   WaitFor([&] { return Visible() == visible; },
           Narrow(Describe()) + (visible ? " to show" : " to hide"), timeout);

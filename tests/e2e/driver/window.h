@@ -60,6 +60,8 @@ class Window {
   // Waiting.
   void WaitText(const std::wstring& expected, Millis timeout = kDefaultTimeout) const;
   void WaitEnabled(bool enabled, Millis timeout = kDefaultTimeout) const;
+  // After Click: the click is posted, and a state read at once can be answered before it.
+  void WaitChecked(bool checked, Millis timeout = kDefaultTimeout) const;
   void WaitVisible(bool visible, Millis timeout = kDefaultTimeout) const;
   void WaitGone(Millis timeout = kDefaultTimeout) const;
 

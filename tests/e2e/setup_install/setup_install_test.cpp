@@ -131,7 +131,7 @@ TEST_F(SetupInstall, DamagedArchiveEndsInRedWithTheEntryNamed) {
   UseArchive(L"corrupt.dat");
   StartAndGoToSettings();
   Control(idCbDesktop).Click();
-  EXPECT_FALSE(Control(idCbDesktop).Checked());
+  Control(idCbDesktop).WaitChecked(false);
   Finish();
 
   // The archive component's one error box names the damaged entry.
