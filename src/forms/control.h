@@ -40,7 +40,6 @@ struct ControlArgs {
   std::optional<bool> tabStop{};    // unset: the kind's usual
   std::optional<bool> autoSize{};   // labels: true unless set
   bool readOnly = false;
-  bool checked = false;
   bool transparent = false;       // labels: the parent shows through
   bool wordWrap = false;
   TAlignment alignment = TAlignment::taLeftJustify;
@@ -49,11 +48,6 @@ struct ControlArgs {
   std::wstring labelCaption{};      // labelled edit
   int labelId = 0;                // labelled edit: its label's control id
   TScrollStyle scrollBars = TScrollStyle::ssNone;
-  int modalResult = 0;            // buttons
-  bool isDefault = false;         // buttons: Enter presses it
-  bool isCancel = false;          // buttons: Escape presses it
-  TImageList* images = nullptr;   // buttons: glyph source
-  int imageIndex = -1;
   TBevelCut bevelOuter = TBevelCut::bvRaised;  // panels
   bool stretch = false;           // images
 };

@@ -18,8 +18,7 @@ FormArgs DialogFormArgs() {
   return f;
 }
 
-ControlArgs DialogButton(TWinControl* parent, const wchar_t* name, int id, int left, const wchar_t* caption,
-                         int modalResult) {
+ControlArgs DialogButton(TWinControl* parent, const wchar_t* name, int id, int left, const wchar_t* caption) {
   ControlArgs a;
   a.parent = parent;
   a.name = name;
@@ -29,7 +28,6 @@ ControlArgs DialogButton(TWinControl* parent, const wchar_t* name, int id, int l
   a.width = 75;
   a.height = 25;
   a.caption = caption;
-  a.modalResult = modalResult;
   a.anchors = akLeft | akBottom;
   a.visible = false;
   return a;
@@ -56,12 +54,11 @@ TfmMyDialog::TfmMyDialog() : TForm(DialogFormArgs()) {
   Label1 = new TLabel(label);
 
   // Creation order is tab order: Yes first, OK last.
-  ControlArgs yes = DialogButton(this, L"btYes", idMyDialogYes, 103, L"&Yes", mrYes);
-  yes.isDefault = true;
-  btYes = new TButton(yes);
-  btNo = new TButton(DialogButton(this, L"btNo", idMyDialogNo, 184, L"&No", mrNo));
-  btAbort = new TButton(DialogButton(this, L"btAbort", idMyDialogAbort, 266, L"&Abort", mrAbort));
-  btOk = new TButton(DialogButton(this, L"btOk", idMyDialogOk, 184, L"&Ok", mrOk));
+  btYes = new TButton(DialogButton(this, L"btYes", idMyDialogYes, 103, L"&Yes"),
+                      {.modalResult = mrYes, .isDefault = true});
+  btNo = new TButton(DialogButton(this, L"btNo", idMyDialogNo, 184, L"&No"), {.modalResult = mrNo});
+  btAbort = new TButton(DialogButton(this, L"btAbort", idMyDialogAbort, 266, L"&Abort"), {.modalResult = mrAbort});
+  btOk = new TButton(DialogButton(this, L"btOk", idMyDialogOk, 184, L"&Ok"), {.modalResult = mrOk});
 }
 
 int ShowMyDialog(const std::wstring& caption, const std::wstring& text, DialogKind kind) {

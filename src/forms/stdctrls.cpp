@@ -25,9 +25,10 @@ bool ReadFileIfPossible(const std::wstring& path, std::string& bytes) {
 
 // ---- buttons
 
-TCustomButton::TCustomButton(const ControlArgs& args) : TControl(OwnerFor(args.parent), args.parent, args) {
-  CreateStandard(L"BUTTON", CommonStyle(true) | (args.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0);
-  if (args.images) SetGlyph(args.images, args.imageIndex);
+TCustomButton::TCustomButton(const ControlArgs& args, bool isDefault, TImageList* images, int imageIndex)
+    : TControl(OwnerFor(args.parent), args.parent, args) {
+  CreateStandard(L"BUTTON", CommonStyle(true) | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0);
+  if (images) SetGlyph(images, imageIndex);
 }
 
 void TCustomButton::SetGlyph(TImageList* images, int index) {
@@ -51,11 +52,13 @@ bool TCustomButton::HandleCommand(WORD code) {
   return true;
 }
 
-TButton::TButton(const ControlArgs& args)
-    : TCustomButton(args), modalResult_(args.modalResult), default_(args.isDefault) {
+TButton::TButton(const ControlArgs& args, const ButtonArgs& button)
+    : TCustomButton(args, button.isDefault, button.images, button.imageIndex),
+      modalResult_(button.modalResult),
+      default_(button.isDefault) {
   if (TForm* form = Form()) {
-    if (args.isDefault) form->SetDefaultButton(this);
-    if (args.isCancel) form->SetCancelButton(this);
+    if (button.isDefault) form->SetDefaultButton(this);
+    if (button.isCancel) form->SetCancelButton(this);
   }
 }
 
@@ -67,9 +70,10 @@ void TButton::Click() {
 
 // ---- check box and radio button
 
-TCheckBox::TCheckBox(const ControlArgs& args) : TControl(OwnerFor(args.parent), args.parent, args) {
+TCheckBox::TCheckBox(const ControlArgs& args, const CheckArgs& check)
+    : TControl(OwnerFor(args.parent), args.parent, args) {
   CreateStandard(L"BUTTON", CommonStyle(true) | BS_AUTOCHECKBOX, 0);
-  if (args.checked) SendMessageW(hwnd_, BM_SETCHECK, BST_CHECKED, 0);
+  if (check.checked) SendMessageW(hwnd_, BM_SETCHECK, BST_CHECKED, 0);
 }
 
 bool TCheckBox::Checked() const { return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -86,11 +90,12 @@ bool TCheckBox::HandleCommand(WORD code) {
   return true;
 }
 
-TRadioButton::TRadioButton(const ControlArgs& args) : TControl(OwnerFor(args.parent), args.parent, args) {
+TRadioButton::TRadioButton(const ControlArgs& args, const CheckArgs& check)
+    : TControl(OwnerFor(args.parent), args.parent, args) {
   // Not an automatic radio button: the check and the siblings are handled here, the same way
   // for clicks and for the program setting Checked.
   CreateStandard(L"BUTTON", CommonStyle(true) | BS_RADIOBUTTON, 0);
-  if (args.checked) SetChecked(true);
+  if (check.checked) SetChecked(true);
 }
 
 bool TRadioButton::Checked() const { return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }

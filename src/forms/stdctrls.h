@@ -6,15 +6,34 @@
 #include "control.h"
 #include "textutil.h"
 
+struct ButtonArgs {
+  int modalResult = 0;           // handed to the form by a click; 0 (mrNone) hands none
+  bool isDefault = false;        // Enter presses it
+  bool isCancel = false;         // Escape presses it
+  TImageList* images = nullptr;  // glyph source
+  int imageIndex = -1;
+};
+
+// A tool button ends no modal loop and is neither the form's default nor its cancel button.
+struct SpeedButtonArgs {
+  TImageList* images = nullptr;  // glyph source
+  int imageIndex = -1;
+};
+
+// Check boxes and radio buttons.
+struct CheckArgs {
+  bool checked = false;
+};
+
 // Push buttons of every flavour share their window and click handling.
 class TCustomButton : public TControl {
  public:
-  explicit TCustomButton(const ControlArgs& args);
   ~TCustomButton() override;
   // Shows image Index of Images in place of the caption; no list or a negative index removes it.
   void SetGlyph(TImageList* images, int index);
 
  protected:
+  TCustomButton(const ControlArgs& args, bool isDefault, TImageList* images, int imageIndex);
   // A click notification from a disabled button can only come from a synthesized message;
   // it is ignored, as a user cannot press such a button.
   bool HandleCommand(WORD code) override;
@@ -25,7 +44,7 @@ class TCustomButton : public TControl {
 
 class TButton : public TCustomButton {
  public:
-  explicit TButton(const ControlArgs& args);
+  explicit TButton(const ControlArgs& args, const ButtonArgs& button = {});
   int ModalResult() const { return modalResult_; }
   void SetModalResult(int result) { modalResult_ = result; }
   bool Default() const { return default_; }
@@ -46,12 +65,13 @@ class TBitBtn : public TButton {
 // A flat tool button; here a push button.
 class TSpeedButton : public TCustomButton {
  public:
-  using TCustomButton::TCustomButton;
+  explicit TSpeedButton(const ControlArgs& args, const SpeedButtonArgs& button = {})
+      : TCustomButton(args, false, button.images, button.imageIndex) {}
 };
 
 class TCheckBox : public TControl {
  public:
-  explicit TCheckBox(const ControlArgs& args);
+  explicit TCheckBox(const ControlArgs& args, const CheckArgs& check = {});
   bool Checked() const;
   // Changing the state runs OnClick, as a click does.
   void SetChecked(bool checked);
@@ -62,7 +82,7 @@ class TCheckBox : public TControl {
 
 class TRadioButton : public TControl {
  public:
-  explicit TRadioButton(const ControlArgs& args);
+  explicit TRadioButton(const ControlArgs& args, const CheckArgs& check = {});
   bool Checked() const;
   // Checking unchecks the radio buttons of the same parent and runs OnClick.
   void SetChecked(bool checked);

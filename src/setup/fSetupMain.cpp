@@ -141,8 +141,8 @@ TfmSetupMain::TfmSetupMain() : TForm(MainFormArgs()) {
                              .alignment = TAlignment::taRightJustify, .labelPosition = TLabelPosition::lpLeft,
                              .labelCaption = L"Frei:", .labelId = idLeFreiLabel});
   cbDesktop = new TCheckBox({.parent = gbPage6, .name = L"cbDesktop", .id = idCbDesktop, .left = 7, .top = 179,
-                             .width = 290, .height = 17, .tag = 605, .caption = L"Desktop Symbol erstellen",
-                             .checked = true});
+                             .width = 290, .height = 17, .tag = 605, .caption = L"Desktop Symbol erstellen"},
+                            {.checked = true});
 
   gbPage7 = new TGroupBox({.parent = this, .name = L"gbPage7", .id = idGbPage7, .left = 253, .top = 87,
                            .width = 340, .height = 280, .tag = 700});

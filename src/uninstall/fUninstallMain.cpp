@@ -74,8 +74,8 @@ TfmSetupMain::TfmSetupMain() : TForm(MainFormArgs()) {
   btWeiter = new TButton({.parent = this, .name = L"btWeiter", .id = idUnWeiter, .left = 424, .top = 245,
                           .width = 75, .height = 25, .tag = 2, .caption = L"&Weiter", .anchors = bottomLeft});
   btAbbrechen = new TButton({.parent = this, .name = L"btAbbrechen", .id = idUnAbbrechen, .left = 512, .top = 245,
-                             .width = 75, .height = 25, .tag = 3, .caption = L"&Abbrechen", .anchors = bottomLeft,
-                             .modalResult = mrCancel});
+                             .width = 75, .height = 25, .tag = 3, .caption = L"&Abbrechen", .anchors = bottomLeft},
+                            {.modalResult = mrCancel});
   sbMain = new TStatusBar({.parent = this, .name = L"sbMain", .id = idUnStatusBar, .left = 0, .top = 291,
                            .width = 807, .height = 19},
                           {TStatusPanel{300, TAlignment::taLeftJustify, L""},

@@ -111,9 +111,7 @@ TEST(Buttons, DisabledButtonsIgnoreSynthesizedClicks) {
 
 TEST(Buttons, CheckBoxStateFromClicksAndFromTheProgram) {
   TForm form(PlainForm());
-  ControlArgs a = At(&form, 8, 8, 150, 17);
-  a.checked = true;
-  auto* check = new TCheckBox(a);
+  auto* check = new TCheckBox(At(&form, 8, 8, 150, 17), {.checked = true});
   int clicks = 0;
   check->OnClick = [&](TComponent*) { ++clicks; };
   EXPECT_TRUE(check->Checked());
@@ -129,10 +127,7 @@ TEST(Buttons, GlyphFromTheImageList) {
   TForm form(PlainForm());
   auto* images = new TImageList(&form, L"ImageList1");
   ASSERT_EQ(images->AddIcon(LoadIconW(nullptr, IDI_APPLICATION)), 0);
-  ControlArgs a = At(&form, 8, 8, 22, 21);
-  a.images = images;
-  a.imageIndex = 0;
-  auto* button = new TButton(a);
+  auto* button = new TButton(At(&form, 8, 8, 22, 21), {.images = images, .imageIndex = 0});
   EXPECT_NE(SendMessageW(button->Handle(), BM_GETIMAGE, IMAGE_ICON, 0), 0);
   EXPECT_EQ(button->Caption(), L"");
 }

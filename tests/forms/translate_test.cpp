@@ -45,7 +45,7 @@ class Translation : public ::testing::Test {
 
 enum class Kind { Button, BitBtn, XiButton, SpeedButton, Label, StaticText, CheckBox, RadioButton, GroupBox };
 
-TControl* Make(Kind kind, const ControlArgs& a) {
+TControl* Make(Kind kind, const ControlArgs& a, const CheckArgs& check) {
   switch (kind) {
     case Kind::Button: return new TButton(a);
     case Kind::BitBtn: return new TBitBtn(a);
@@ -53,8 +53,8 @@ TControl* Make(Kind kind, const ControlArgs& a) {
     case Kind::SpeedButton: return new TSpeedButton(a);
     case Kind::Label: return new TLabel(a);
     case Kind::StaticText: return new TStaticText(a);
-    case Kind::CheckBox: return new TCheckBox(a);
-    case Kind::RadioButton: return new TRadioButton(a);
+    case Kind::CheckBox: return new TCheckBox(a, check);
+    case Kind::RadioButton: return new TRadioButton(a, check);
     case Kind::GroupBox: return new TGroupBox(a);
   }
   return nullptr;
@@ -95,8 +95,7 @@ TEST_F(Translation, MarkersByClass) {
     LangTexts() = {std::wstring(L"0050=") + c.catalogue};
     ControlArgs a = Tagged(50, L"Entwurf");
     a.visible = c.designVisible;
-    a.checked = c.designChecked;
-    TControl* control = Make(c.kind, a);
+    TControl* control = Make(c.kind, a, {.checked = c.designChecked});
     TranslateComponent(form.get());
     EXPECT_EQ(control->Caption(), c.caption) << c.catalogue;
     EXPECT_EQ(control->Enabled(), c.enabled) << c.catalogue;
@@ -232,9 +231,8 @@ TEST_F(Translation, HintsLineBreaksAndStoredDefaults) {
 TEST_F(Translation, RadioButtonCheckedByItsMarkerUnchecksItsSiblings) {
   ControlArgs yes = Tagged(202, L"Lizenzvertrag zustimmen");
   ControlArgs no = Tagged(203, L"Lizenzvertrag ablehnen");
-  no.checked = true;
   auto* accept = new TRadioButton(yes);
-  auto* decline = new TRadioButton(no);
+  auto* decline = new TRadioButton(no, {.checked = true});
   int clicks = 0;
   accept->OnClick = [&](TComponent*) { ++clicks; };
   LangTexts() = {L"0202=#*I accept"};
