@@ -102,7 +102,7 @@ DWORD CALLBACK ReadStream(DWORD_PTR cookie, LPBYTE buffer, LONG want, LONG* got)
   return 0;
 }
 
-ControlArgs RichEditArgs(ControlArgs a) {
+ControlArgs WithWindowColor(ControlArgs a) {
   if (!a.color) a.color = clWindow;
   return a;
 }
@@ -116,10 +116,10 @@ DWORD RichEditStyle(TScrollStyle s, bool readOnly) {
 }
 }  // namespace
 
-TRichEdit::TRichEdit(const ControlArgs& args)
-    : TControl(OwnerFor(args.parent), args.parent, RichEditArgs(args)) {
+TRichEdit::TRichEdit(const ControlArgs& args, const RichEditArgs& edit)
+    : TControl(OwnerFor(args.parent), args.parent, WithWindowColor(args)) {
   RichEditLibrary();
-  CreateStandard(MSFTEDIT_CLASS, CommonStyle(true) | RichEditStyle(args.scrollBars, args.readOnly),
+  CreateStandard(MSFTEDIT_CLASS, CommonStyle(true) | RichEditStyle(edit.scrollBars, edit.readOnly),
                  WS_EX_CLIENTEDGE);
   SendMessageW(hwnd_, EM_SETBKGNDCOLOR, 0, ColorToRGB(Color()));
   SendMessageW(hwnd_, EM_SETTARGETDEVICE, 0, 0);  // wrap lines at the window's width

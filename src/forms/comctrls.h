@@ -44,10 +44,15 @@ class TStatusBar : public TControl {
   int height_;
 };
 
+struct RichEditArgs {
+  bool readOnly = false;
+  TScrollStyle scrollBars = TScrollStyle::ssNone;
+};
+
 // A rich edit control (RICHEDIT50W from System32's msftedit.dll).
 class TRichEdit : public TControl {
  public:
-  explicit TRichEdit(const ControlArgs& args);
+  explicit TRichEdit(const ControlArgs& args, const RichEditArgs& edit = {});
   // Replaces the contents: RTF when the bytes start with "{\rtf", else plain ANSI text.
   void LoadFromBytes(const std::string& bytes);
   // The same from a file; returns false, contents unchanged, when it cannot be read.

@@ -19,7 +19,6 @@ enum TAnchor : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 using TAnchors = unsigned;
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
-enum class TLabelPosition { lpAbove, lpLeft };
 enum class TBevelCut { bvNone, bvLowered, bvRaised };
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
@@ -38,16 +37,6 @@ struct ControlArgs {
   bool visible = true;
   bool enabled = true;
   std::optional<bool> tabStop{};    // unset: the kind's usual
-  std::optional<bool> autoSize{};   // labels: true unless set
-  bool readOnly = false;
-  bool transparent = false;       // labels: the parent shows through
-  bool wordWrap = false;
-  TAlignment alignment = TAlignment::taLeftJustify;
-  bool sunken = false;            // static text: sunken border
-  TLabelPosition labelPosition = TLabelPosition::lpAbove;
-  std::wstring labelCaption{};      // labelled edit
-  int labelId = 0;                // labelled edit: its label's control id
-  TScrollStyle scrollBars = TScrollStyle::ssNone;
   TBevelCut bevelOuter = TBevelCut::bvRaised;  // panels
   bool stretch = false;           // images
 };

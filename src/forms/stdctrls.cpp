@@ -122,7 +122,7 @@ bool TRadioButton::HandleCommand(WORD code) {
 // ---- labels
 
 namespace {
-DWORD LabelStyle(const ControlArgs& a) {
+DWORD LabelStyle(const LabelArgs& a) {
   if (!a.wordWrap && a.alignment == TAlignment::taLeftJustify) return SS_LEFTNOWORDWRAP;
   switch (a.alignment) {
     case TAlignment::taCenter: return SS_CENTER;
@@ -132,12 +132,12 @@ DWORD LabelStyle(const ControlArgs& a) {
 }
 }  // namespace
 
-TCustomLabel::TCustomLabel(TComponent* owner, TWinControl* parent, const ControlArgs& args)
+TCustomLabel::TCustomLabel(TComponent* owner, TWinControl* parent, const ControlArgs& args, const LabelArgs& label)
     : TControl(owner, parent, args),
-      autoSize_(args.autoSize.value_or(true)),
-      transparent_(args.transparent),
-      wordWrap_(args.wordWrap) {
-  CreateStandard(L"STATIC", CommonStyle(false) | LabelStyle(args), 0);
+      autoSize_(label.autoSize),
+      transparent_(label.transparent),
+      wordWrap_(label.wordWrap) {
+  CreateStandard(L"STATIC", CommonStyle(false) | LabelStyle(label), 0);
   AdjustSize();
 }
 
@@ -181,17 +181,18 @@ HBRUSH TCustomLabel::HandleCtlColor(HDC dc) {
   return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
 }
 
-TLabel::TLabel(const ControlArgs& args) : TCustomLabel(OwnerFor(args.parent), args.parent, args) {}
+TLabel::TLabel(const ControlArgs& args, const LabelArgs& label)
+    : TCustomLabel(OwnerFor(args.parent), args.parent, args, label) {}
 
-TStaticText::TStaticText(const ControlArgs& args)
-    : TControl(OwnerFor(args.parent), args.parent, args), alignment_(args.alignment) {
+TStaticText::TStaticText(const ControlArgs& args, const StaticTextArgs& text)
+    : TControl(OwnerFor(args.parent), args.parent, args), alignment_(text.alignment) {
   DWORD style = CommonStyle(false);
-  switch (args.alignment) {
+  switch (text.alignment) {
     case TAlignment::taCenter: style |= SS_CENTER; break;
     case TAlignment::taRightJustify: style |= SS_RIGHT; break;
     default: style |= SS_LEFT; break;
   }
-  if (args.sunken) style |= SS_SUNKEN;
+  if (text.sunken) style |= SS_SUNKEN;
   CreateStandard(L"STATIC", style, 0);
 }
 
@@ -215,26 +216,26 @@ LRESULT TGroupBox::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---- edits
 
-TCustomEdit::TCustomEdit(const ControlArgs& args, DWORD extraStyle)
-    : TControl(OwnerFor(args.parent), args.parent, args), alignment_(args.alignment) {
+TCustomEdit::TCustomEdit(const ControlArgs& args, const EditArgs& edit, DWORD extraStyle)
+    : TControl(OwnerFor(args.parent), args.parent, args), alignment_(edit.alignment) {
   if (!args.color) SetColor(clWindow);
   DWORD style = CommonStyle(true) | extraStyle;
   if (!(extraStyle & ES_MULTILINE)) style |= ES_AUTOHSCROLL;
-  if (args.readOnly) style |= ES_READONLY;
-  if (args.alignment == TAlignment::taRightJustify) style |= ES_RIGHT;
-  if (args.alignment == TAlignment::taCenter) style |= ES_CENTER;
+  if (edit.readOnly) style |= ES_READONLY;
+  if (edit.alignment == TAlignment::taRightJustify) style |= ES_RIGHT;
+  if (edit.alignment == TAlignment::taCenter) style |= ES_CENTER;
   CreateStandard(L"EDIT", style, WS_EX_CLIENTEDGE);
 }
 
 bool TCustomEdit::ReadOnly() const { return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & ES_READONLY) != 0; }
 
 namespace {
-ControlArgs BoundLabelArgs(const ControlArgs& edit) {
+ControlArgs BoundLabelArgs(const ControlArgs& edit, const LabeledEditArgs& own) {
   ControlArgs a;
   a.parent = edit.parent;
   a.name = edit.name.empty() ? std::wstring() : edit.name + L"Label";
-  a.caption = edit.labelCaption;
-  a.id = edit.labelId;
+  a.caption = own.labelCaption;
+  a.id = own.labelId;
   a.visible = edit.visible;
   a.enabled = edit.enabled;
   a.left = edit.left;
@@ -242,22 +243,23 @@ ControlArgs BoundLabelArgs(const ControlArgs& edit) {
   return a;
 }
 
-ControlArgs EditArgs(ControlArgs a) {
+ControlArgs WithEditHeight(ControlArgs a) {
   if (a.height == 0) a.height = 21;
   return a;
 }
 }  // namespace
 
 TBoundLabel::TBoundLabel(TLabeledEdit* edit, const ControlArgs& args)
-    : TCustomLabel(edit, args.parent, args), edit_(edit) {}
+    : TCustomLabel(edit, args.parent, args, {}), edit_(edit) {}
 
 void TBoundLabel::SizeChanged() {
   if (edit_) edit_->PlaceLabel();
 }
 
-TLabeledEdit::TLabeledEdit(const ControlArgs& args)
-    : TCustomEdit(EditArgs(args), 0), position_(args.labelPosition) {
-  label_ = new TBoundLabel(this, BoundLabelArgs(args));
+TLabeledEdit::TLabeledEdit(const ControlArgs& args, const LabeledEditArgs& edit)
+    : TCustomEdit(WithEditHeight(args), {.readOnly = edit.readOnly, .alignment = edit.alignment}, 0),
+      position_(edit.labelPosition) {
+  label_ = new TBoundLabel(this, BoundLabelArgs(args, edit));
   PlaceLabel();
 }
 
@@ -296,7 +298,8 @@ DWORD MemoStyle(TScrollStyle s) {
 }
 }  // namespace
 
-TMemo::TMemo(const ControlArgs& args) : TCustomEdit(args, MemoStyle(args.scrollBars)) {}
+TMemo::TMemo(const ControlArgs& args, const MemoArgs& memo)
+    : TCustomEdit(args, {.readOnly = memo.readOnly, .alignment = memo.alignment}, MemoStyle(memo.scrollBars)) {}
 
 StringList TMemo::Lines() const { return SplitTextLines(Text()); }
 

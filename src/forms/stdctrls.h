@@ -25,6 +25,39 @@ struct CheckArgs {
   bool checked = false;
 };
 
+struct LabelArgs {
+  bool autoSize = true;      // sized to its text
+  bool transparent = false;  // the parent shows through
+  bool wordWrap = false;
+  TAlignment alignment = TAlignment::taLeftJustify;
+};
+
+struct StaticTextArgs {
+  TAlignment alignment = TAlignment::taLeftJustify;
+  bool sunken = false;  // a sunken border
+};
+
+struct EditArgs {
+  bool readOnly = false;
+  TAlignment alignment = TAlignment::taLeftJustify;
+};
+
+enum class TLabelPosition { lpAbove, lpLeft };
+
+struct LabeledEditArgs {
+  bool readOnly = false;
+  TAlignment alignment = TAlignment::taLeftJustify;
+  TLabelPosition labelPosition = TLabelPosition::lpAbove;
+  std::wstring labelCaption{};
+  int labelId = 0;  // the label's control id; 0 takes the form's next free one
+};
+
+struct MemoArgs {
+  bool readOnly = false;
+  TAlignment alignment = TAlignment::taLeftJustify;
+  TScrollStyle scrollBars = TScrollStyle::ssNone;
+};
+
 // Push buttons of every flavour share their window and click handling.
 class TCustomButton : public TControl {
  public:
@@ -101,7 +134,7 @@ class TCustomLabel : public TControl {
   void AdjustSize();
 
  protected:
-  TCustomLabel(TComponent* owner, TWinControl* parent, const ControlArgs& args);
+  TCustomLabel(TComponent* owner, TWinControl* parent, const ControlArgs& args, const LabelArgs& label);
   HBRUSH HandleCtlColor(HDC dc) override;
   virtual void SizeChanged() {}
 
@@ -113,12 +146,12 @@ class TCustomLabel : public TControl {
 
 class TLabel : public TCustomLabel {
  public:
-  explicit TLabel(const ControlArgs& args);
+  explicit TLabel(const ControlArgs& args, const LabelArgs& label = {});
 };
 
 class TStaticText : public TControl {
  public:
-  explicit TStaticText(const ControlArgs& args);
+  explicit TStaticText(const ControlArgs& args, const StaticTextArgs& text = {});
   TAlignment Alignment() const { return alignment_; }
 
  private:
@@ -148,7 +181,7 @@ class TCustomEdit : public TControl {
   TAlignment Alignment() const { return alignment_; }
 
  protected:
-  TCustomEdit(const ControlArgs& args, DWORD extraStyle);
+  TCustomEdit(const ControlArgs& args, const EditArgs& edit, DWORD extraStyle);
 
  private:
   TAlignment alignment_;
@@ -156,7 +189,7 @@ class TCustomEdit : public TControl {
 
 class TEdit : public TCustomEdit {
  public:
-  explicit TEdit(const ControlArgs& args) : TCustomEdit(args, 0) {}
+  explicit TEdit(const ControlArgs& args, const EditArgs& edit = {}) : TCustomEdit(args, edit, 0) {}
 };
 
 class TLabeledEdit;
@@ -176,7 +209,7 @@ class TBoundLabel : public TCustomLabel {
 
 class TLabeledEdit : public TCustomEdit {
  public:
-  explicit TLabeledEdit(const ControlArgs& args);
+  explicit TLabeledEdit(const ControlArgs& args, const LabeledEditArgs& edit = {});
   TBoundLabel* EditLabel() const { return label_; }
   TLabelPosition LabelPosition() const { return position_; }
   void SetBounds(int left, int top, int width, int height) override;
@@ -193,7 +226,7 @@ class TLabeledEdit : public TCustomEdit {
 
 class TMemo : public TCustomEdit {
  public:
-  explicit TMemo(const ControlArgs& args);
+  explicit TMemo(const ControlArgs& args, const MemoArgs& memo = {});
   StringList Lines() const;
   void SetLines(const StringList& lines);
   // Replaces the lines by those of a text file (a byte-order mark selects UTF-8 or UTF-16,

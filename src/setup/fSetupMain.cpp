@@ -94,18 +94,18 @@ TfmSetupMain::TfmSetupMain() : TForm(MainFormArgs()) {
   stIntro = new TStaticText({.parent = gbPage1, .name = L"stIntro", .id = idStIntro, .left = 8, .top = 24,
                              .width = 317, .height = 58,
                              .caption = FormatText(GetLangText(101, L"Mit diesem Programm installieren Sie\\\\\"%s\" auf Ihrem Rechner"), {DisplayName}),
-                             .font = FontSpec{L"", -13, true, clWindowText}, .autoSize = false,
-                             .alignment = TAlignment::taCenter, .sunken = true});
+                             .font = FontSpec{L"", -13, true, clWindowText}},
+                            {.alignment = TAlignment::taCenter, .sunken = true});
   stVersion = new TStaticText({.parent = gbPage1, .name = L"stVersion", .id = idStVersion, .left = 8,
                                .top = 252, .width = 317, .height = 18, .caption = L"Version 1.0",
-                               .font = FontSpec{L"Calibri", -11, true, clWindowText}, .autoSize = false,
-                               .alignment = TAlignment::taRightJustify, .sunken = true});
+                               .font = FontSpec{L"Calibri", -11, true, clWindowText}},
+                              {.alignment = TAlignment::taRightJustify, .sunken = true});
 
   gbPage2 = new TGroupBox({.parent = this, .name = L"gbPage2", .id = idGbPage2, .left = 253, .top = 87,
                            .width = 340, .height = 280});
   reLizenz = new TRichEdit({.parent = gbPage2, .name = L"reLizenz", .id = idReLizenz, .left = 3, .top = 9,
-                            .width = 334, .height = 214, .tag = 201, .readOnly = true,
-                            .scrollBars = TScrollStyle::ssBoth});
+                            .width = 334, .height = 214, .tag = 201},
+                           {.readOnly = true, .scrollBars = TScrollStyle::ssBoth});
   rbAccept = new TRadioButton({.parent = gbPage2, .name = L"rbAccept", .id = idRbAccept, .left = 8, .top = 232,
                                .width = 320, .height = 17, .tag = 202, .caption = L"Lizenzvertrag zustimmen"});
   rbNoAccept = new TRadioButton({.parent = gbPage2, .name = L"rbNoAccept", .id = idRbNoAccept, .left = 8,
@@ -116,29 +116,29 @@ TfmSetupMain::TfmSetupMain() : TForm(MainFormArgs()) {
                            .width = 340, .height = 280});
   meReadme = new TMemo({.parent = gbPage3, .name = L"meReadme", .id = idMeReadme, .left = 5, .top = 9,
                         .width = 329, .height = 264, .tag = 301,
-                        .anchors = A::akLeft | A::akTop | A::akRight | A::akBottom, .readOnly = true,
-                        .scrollBars = TScrollStyle::ssVertical});
+                        .anchors = A::akLeft | A::akTop | A::akRight | A::akBottom},
+                       {.readOnly = true, .scrollBars = TScrollStyle::ssVertical});
 
   gbPage6 = new TGroupBox({.parent = this, .name = L"gbPage6", .id = idGbPage6, .left = 253, .top = 87,
                            .width = 340, .height = 280});
   leSource = new TLabeledEdit({.parent = gbPage6, .name = L"leSource", .id = idLeSource, .left = 7, .top = 32,
-                               .width = 290, .height = 21, .tag = 6011, .readOnly = true,
-                               .labelCaption = L"Quell-Verzeichnis", .labelId = idLeSourceLabel});
+                               .width = 290, .height = 21, .tag = 6011},
+                              {.readOnly = true, .labelCaption = L"Quell-Verzeichnis", .labelId = idLeSourceLabel});
   btSourcePath = new TButton({.parent = gbPage6, .name = L"btSourcePath", .id = idBtSourcePath, .left = 303,
                               .top = 32, .width = 22, .height = 21, .tag = 606});
   LeDestination = new TLabeledEdit({.parent = gbPage6, .name = L"LeDestination", .id = idLeDestination, .left = 7,
-                                    .top = 86, .width = 290, .height = 21, .tag = 6021, .readOnly = true,
-                                    .labelCaption = L"Ziel-Verzeichnis", .labelId = idLeDestinationLabel});
+                                    .top = 86, .width = 290, .height = 21, .tag = 6021},
+                                   {.readOnly = true, .labelCaption = L"Ziel-Verzeichnis",
+                                    .labelId = idLeDestinationLabel});
   btDestPath = new TButton({.parent = gbPage6, .name = L"btDestPath", .id = idBtDestPath, .left = 303, .top = 86,
                             .width = 22, .height = 21, .tag = 607});
   leBenoetigt = new TLabeledEdit({.parent = gbPage6, .name = L"leBenoetigt", .id = idLeBenoetigt, .left = 52,
-                                  .top = 112, .width = 88, .height = 21, .tag = 6031, .tabStop = false,
-                                  .alignment = TAlignment::taRightJustify,
-                                  .labelPosition = TLabelPosition::lpLeft, .labelCaption = L"Ben\u00f6tigt:",
-                                  .labelId = idLeBenoetigtLabel});
+                                  .top = 112, .width = 88, .height = 21, .tag = 6031, .tabStop = false},
+                                 {.alignment = TAlignment::taRightJustify, .labelPosition = TLabelPosition::lpLeft,
+                                  .labelCaption = L"Ben\u00f6tigt:", .labelId = idLeBenoetigtLabel});
   leFrei = new TLabeledEdit({.parent = gbPage6, .name = L"leFrei", .id = idLeFrei, .left = 209, .top = 112,
-                             .width = 88, .height = 21, .tag = 6041, .tabStop = false,
-                             .alignment = TAlignment::taRightJustify, .labelPosition = TLabelPosition::lpLeft,
+                             .width = 88, .height = 21, .tag = 6041, .tabStop = false},
+                            {.alignment = TAlignment::taRightJustify, .labelPosition = TLabelPosition::lpLeft,
                              .labelCaption = L"Frei:", .labelId = idLeFreiLabel});
   cbDesktop = new TCheckBox({.parent = gbPage6, .name = L"cbDesktop", .id = idCbDesktop, .left = 7, .top = 179,
                              .width = 290, .height = 17, .tag = 605, .caption = L"Desktop Symbol erstellen"},
@@ -148,8 +148,9 @@ TfmSetupMain::TfmSetupMain() : TForm(MainFormArgs()) {
                            .width = 340, .height = 280, .tag = 700});
   leFortschritt = new TLabeledEdit({.parent = gbPage7, .name = L"leFortschritt", .id = idLeFortschritt,
                                     .left = 9, .top = 68, .width = 315, .height = 21, .tag = 7011,
-                                    .color = clBtnFace, .tabStop = false, .readOnly = true,
-                                    .labelCaption = L"Fortschritt", .labelId = idLeFortschrittLabel});
+                                    .color = clBtnFace, .tabStop = false},
+                                   {.readOnly = true, .labelCaption = L"Fortschritt",
+                                    .labelId = idLeFortschrittLabel});
   pgFortschritt = new TProgressBar({.parent = gbPage7, .name = L"pgFortschritt", .id = idPgFortschritt,
                                     .left = 9, .top = 95, .width = 315, .height = 17, .tag = 703});
   laSetupRslt = new TLabel({.parent = gbPage7, .name = L"laSetupRslt", .id = idLaSetupRslt, .left = 11,

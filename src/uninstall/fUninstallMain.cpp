@@ -48,14 +48,15 @@ TfmSetupMain::TfmSetupMain() : TForm(MainFormArgs()) {
   gbPage1 = new TGroupBox({.parent = this, .name = L"gbPage1", .id = idUnPage1, .left = 8, .top = 88,
                            .width = 334, .height = 121, .tag = 100});
   stIntro = new TStaticText({.parent = gbPage1, .name = L"stIntro", .id = idUnIntro, .left = 8, .top = 24,
-                             .width = 317, .height = 58, .font = FontSpec{L"MS Sans Serif", -13, true, clWindowText},
-                             .autoSize = false, .alignment = TAlignment::taCenter, .sunken = true});
+                             .width = 317, .height = 58, .font = FontSpec{L"MS Sans Serif", -13, true, clWindowText}},
+                            {.alignment = TAlignment::taCenter, .sunken = true});
 
   gbPage2 = new TGroupBox({.parent = this, .name = L"gbPage2", .id = idUnPage2, .left = 348, .top = 88,
                            .width = 337, .height = 121, .tag = 200});
   leFortschritt = new TLabeledEdit({.parent = gbPage2, .name = L"leFortschritt", .id = idUnFortschritt,
                                     .left = 11, .top = 45, .width = 315, .height = 21, .tag = 2011,
-                                    .color = clBtnFace, .readOnly = true, .labelCaption = L"Fortschritt",
+                                    .color = clBtnFace},
+                                   {.readOnly = true, .labelCaption = L"Fortschritt",
                                     .labelId = idUnFortschrittLabel});
   leFortschritt->EditLabel()->SetTag(2011);
   pgFortschritt = new TProgressBar({.parent = gbPage2, .name = L"pgFortschritt", .id = idUnFortschrittBar,

@@ -29,9 +29,7 @@ TEST(Components, FormOwnsEverythingInCreationOrderButNotTheEditLabel) {
   TForm form(PlainForm());
   auto* first = new TButton(At(&form, 8, 8, 75, 25));
   auto* box = new TGroupBox(At(&form, 8, 40, 200, 150));
-  ControlArgs e = At(box, 8, 40, 120, 21);
-  e.labelCaption = L"Quelle";
-  auto* edit = new TLabeledEdit(e);
+  auto* edit = new TLabeledEdit(At(box, 8, 40, 120, 21), {.labelCaption = L"Quelle"});
   auto* radio = new TRadioButton(At(box, 8, 80, 120, 17));
   auto* images = new TImageList(&form, L"ImageList1");
   auto* menu = new TPopupMenu(&form, L"PopupMenu1");
@@ -184,13 +182,9 @@ TEST(Labels, AutoSizeFollowsTheTextAndItsLineBreaks) {
 
 TEST(LabeledEdits, LabelAboveOrLeftMovesAndHidesWithTheEdit) {
   TForm form(PlainForm());
-  ControlArgs above = At(&form, 20, 60, 120);
-  above.labelCaption = L"Ziel-Verzeichnis";
-  auto* a = new TLabeledEdit(above);
-  ControlArgs left = At(&form, 200, 60, 88);
-  left.labelCaption = L"Frei:";
-  left.labelPosition = TLabelPosition::lpLeft;
-  auto* l = new TLabeledEdit(left);
+  auto* a = new TLabeledEdit(At(&form, 20, 60, 120), {.labelCaption = L"Ziel-Verzeichnis"});
+  auto* l = new TLabeledEdit(At(&form, 200, 60, 88),
+                             {.labelPosition = TLabelPosition::lpLeft, .labelCaption = L"Frei:"});
 
   TBoundLabel* la = a->EditLabel();
   EXPECT_EQ(la->Left(), 20);
@@ -215,13 +209,11 @@ TEST(LabeledEdits, LabelAboveOrLeftMovesAndHidesWithTheEdit) {
 TEST(LabeledEdits, BackgroundColourShowsOnScreen) {
   TForm form(PlainForm());
   ControlArgs editable = At(&form, 20, 40, 88);
-  editable.alignment = TAlignment::taRightJustify;
   editable.tabStop = false;
-  auto* free = new TLabeledEdit(editable);
+  auto* free = new TLabeledEdit(editable, {.alignment = TAlignment::taRightJustify});
   ControlArgs ro = At(&form, 20, 100, 88);
-  ro.readOnly = true;
   ro.color = clBtnFace;
-  auto* progress = new TLabeledEdit(ro);
+  auto* progress = new TLabeledEdit(ro, {.readOnly = true});
   free->SetText(L"1");
   form.Show();
 
@@ -351,10 +343,7 @@ TEST(Edits, MemoLoadsTextFilesAndKeepsItsLinesOnFailure) {
   zv::test::WriteFileBytes(file, std::string(utf16, sizeof(utf16) - 1));
 
   TForm form(PlainForm());
-  ControlArgs a = At(&form, 5, 5, 300, 200);
-  a.readOnly = true;
-  a.scrollBars = TScrollStyle::ssVertical;
-  auto* memo = new TMemo(a);
+  auto* memo = new TMemo(At(&form, 5, 5, 300, 200), {.readOnly = true, .scrollBars = TScrollStyle::ssVertical});
   memo->SetLines({L"built-in"});
   EXPECT_FALSE(memo->LoadLinesFromFile(dir + L"zv_no_such_file.txt"));
   EXPECT_FALSE(memo->LoadLinesFromFile(dir)) << "a folder of that name cannot be read";
@@ -365,10 +354,7 @@ TEST(Edits, MemoLoadsTextFilesAndKeepsItsLinesOnFailure) {
 
 TEST(Edits, RichEditRendersRtfAndTakesPlainText) {
   TForm form(PlainForm());
-  ControlArgs a = At(&form, 5, 5, 300, 200);
-  a.readOnly = true;
-  a.scrollBars = TScrollStyle::ssBoth;
-  auto* rich = new TRichEdit(a);
+  auto* rich = new TRichEdit(At(&form, 5, 5, 300, 200), {.readOnly = true, .scrollBars = TScrollStyle::ssBoth});
   rich->LoadFromBytes("{\\rtf1\\ansi {\\b Lizenz} f\\'fcr Sie\\par}");
   EXPECT_EQ(rich->PlainText().substr(0, 14), L"Lizenz f\u00fcr Sie");
   EXPECT_FALSE(rich->LoadFromFile(L"C:\\zv\\no such licence.rtf"));

@@ -114,9 +114,7 @@ TEST_F(Translation, TheClassTableDecidesByItsFirstMatchingRow) {
   auto* box = new TGroupBox(named(L"box"));
   auto* radioGroup = new TRadioGroup(named(L"radioGroup"));
   auto* bit = new TBitBtn(named(L"bit"));
-  ControlArgs e = named(L"edit");
-  e.labelCaption = L"Quelle";
-  auto* edit = new TLabeledEdit(e);
+  auto* edit = new TLabeledEdit(named(L"edit"), {.labelCaption = L"Quelle"});
   auto* memo = new TMemo(named(L"memo"));
   auto* item = new TMenuItem(form.get(), L"Item");
   const struct {
@@ -197,9 +195,8 @@ TEST_F(Translation, PopupMenusAndImageListsOnlyMakeTheirIdKnown) {
 
 TEST_F(Translation, LabeledEditTakesItsTextOnTheLabelAndItsStateOnTheEdit) {
   ControlArgs a = Tagged(6011, L"");
-  a.labelCaption = L"Quell-Verzeichnis";
   a.top = 60;
-  auto* edit = new TLabeledEdit(a);
+  auto* edit = new TLabeledEdit(a, {.labelCaption = L"Quell-Verzeichnis"});
   edit->SetText(L"C:\\Setup\\");
   LangTexts() = {L"6011=Source folder##", L"6011h=Where the data archive lies"};
   TranslateComponent(form.get());
