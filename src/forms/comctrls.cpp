@@ -27,8 +27,8 @@ void TProgressBar::SetPosition(int position) {
 
 // ---- status bar
 
-TStatusBar::TStatusBar(const ControlArgs& args, std::vector<TStatusPanel> panels)
-    : TControl(OwnerFor(args.parent), args.parent, args), panels_(std::move(panels)) {
+TStatusBar::TStatusBar(const ControlArgs& args, const StatusBarArgs& bar)
+    : TControl(OwnerFor(args.parent), args.parent, args), panels_(bar.panels) {
   // Placed by us, not by the control, so that it keeps its designed height whatever its font.
   CreateStandard(STATUSCLASSNAMEW, CommonStyle(false) | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0);
   height_ = args.height > 0 ? args.height : 19;

@@ -24,10 +24,14 @@ struct TStatusPanel {
   std::wstring text;
 };
 
+struct StatusBarArgs {
+  std::vector<TStatusPanel> panels{};
+};
+
 // Docked at the bottom of its parent, across its whole width.
 class TStatusBar : public TControl {
  public:
-  TStatusBar(const ControlArgs& args, std::vector<TStatusPanel> panels);
+  explicit TStatusBar(const ControlArgs& args, const StatusBarArgs& bar = {});
   int PanelCount() const { return static_cast<int>(panels_.size()); }
   const TStatusPanel& Panel(int index) const { return panels_.at(index); }
   void SetPanelWidth(int index, int width);

@@ -12,17 +12,16 @@
 
 class TForm;
 class TWinControl;
-class TImageList;
 
 // Edges a control keeps its distance to when its parent's client area changes size.
 enum TAnchor : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 using TAnchors = unsigned;
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
-enum class TBevelCut { bvNone, bvLowered, bvRaised };
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
-// Named arguments for creating any control; each kind reads the fields that apply to it.
+// Named arguments that every kind of control takes. What applies to one kind alone comes in that
+// kind's own arguments, the constructor's second parameter, so that it cannot be set on another.
 struct ControlArgs {
   TWinControl* parent = nullptr;
   std::wstring name{};
@@ -37,8 +36,6 @@ struct ControlArgs {
   bool visible = true;
   bool enabled = true;
   std::optional<bool> tabStop{};    // unset: the kind's usual
-  TBevelCut bevelOuter = TBevelCut::bvRaised;  // panels
-  bool stretch = false;           // images
 };
 
 class TControl : public TComponent {

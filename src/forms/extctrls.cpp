@@ -9,8 +9,8 @@
 
 // ---- image
 
-TImage::TImage(const ControlArgs& args)
-    : TControl(OwnerFor(args.parent), args.parent, args), stretch_(args.stretch) {
+TImage::TImage(const ControlArgs& args, const ImageArgs& image)
+    : TControl(OwnerFor(args.parent), args.parent, args), stretch_(image.stretch) {
   RegisterOwnClass(L"ZvImage", false, CS_HREDRAW | CS_VREDRAW);
   CreateOwn(L"ZvImage", CommonStyle(false), 0);
   MakeBackdrop();  // the banner's step title lies on top of it
@@ -115,7 +115,8 @@ LRESULT TCustomPanel::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-TPanel::TPanel(const ControlArgs& args) : TCustomPanel(args, L"ZvPanel"), bevelOuter_(args.bevelOuter) {}
+TPanel::TPanel(const ControlArgs& args, const PanelArgs& panel)
+    : TCustomPanel(args, L"ZvPanel"), bevelOuter_(panel.bevelOuter) {}
 
 void TPanel::PaintBackground(HDC dc, const RECT& r) {
   TCustomPanel::PaintBackground(dc, r);
@@ -124,8 +125,11 @@ void TPanel::PaintBackground(HDC dc, const RECT& r) {
   if (bevelOuter_ == TBevelCut::bvLowered) DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
 }
 
-TXiPanel::TXiPanel(const ControlArgs& args, const XiPanelColors& colors, TXiFillDirection direction)
-    : TCustomPanel(args, L"ZvXiPanel"), colors_(colors), direction_(direction), bevelOuter_(args.bevelOuter) {}
+TXiPanel::TXiPanel(const ControlArgs& args, const XiPanelArgs& panel)
+    : TCustomPanel(args, L"ZvXiPanel"),
+      colors_(panel.colors),
+      direction_(panel.direction),
+      bevelOuter_(panel.bevelOuter) {}
 
 void TXiPanel::PaintBackground(HDC dc, const RECT& r) {
   const COLORREF from = ColorToRGB(colors_.colorFace);

@@ -6,9 +6,13 @@
 #include "control.h"
 #include "picture.h"
 
+struct ImageArgs {
+  bool stretch = false;  // the picture fills the control
+};
+
 class TImage : public TControl {
  public:
-  explicit TImage(const ControlArgs& args);
+  explicit TImage(const ControlArgs& args, const ImageArgs& image = {});
   bool Stretch() const { return stretch_; }
   // Shows a decoded picture (stretched to the control when Stretch is on).
   void SetPicture(DecodedPicture picture);
@@ -38,10 +42,16 @@ class TCustomPanel : public TWinControl {
   virtual void PaintBackground(HDC dc, const RECT& r);
 };
 
+enum class TBevelCut { bvNone, bvLowered, bvRaised };
+
+struct PanelArgs {
+  TBevelCut bevelOuter = TBevelCut::bvRaised;
+};
+
 // A plain panel; its outer bevel draws the separator lines.
 class TPanel : public TCustomPanel {
  public:
-  explicit TPanel(const ControlArgs& args);
+  explicit TPanel(const ControlArgs& args, const PanelArgs& panel = {});
   TBevelCut BevelOuter() const { return bevelOuter_; }
 
  protected:
@@ -63,12 +73,17 @@ struct XiPanelColors {
 // The blue bar behind both wizards' buttons.
 inline constexpr XiPanelColors kWizardBarColors{clWhite, 16769217, 15767117, 11753728};
 
+struct XiPanelArgs {
+  XiPanelColors colors{};
+  TXiFillDirection direction = TXiFillDirection::fdVertical;
+  TBevelCut bevelOuter = TBevelCut::bvRaised;
+};
+
 // The gradient panel behind the wizard buttons. The pack's colour schemes come down to these four
 // colours, which the forms give explicitly.
 class TXiPanel : public TCustomPanel {
  public:
-  TXiPanel(const ControlArgs& args, const XiPanelColors& colors,
-           TXiFillDirection direction = TXiFillDirection::fdVertical);
+  explicit TXiPanel(const ControlArgs& args, const XiPanelArgs& panel = {});
   const XiPanelColors& Colors() const { return colors_; }
   TXiFillDirection FillDirection() const { return direction_; }
 

@@ -6,6 +6,8 @@
 #include "control.h"
 #include "textutil.h"
 
+class TImageList;
+
 struct ButtonArgs {
   int modalResult = 0;           // handed to the form by a click; 0 (mrNone) hands none
   bool isDefault = false;        // Enter presses it

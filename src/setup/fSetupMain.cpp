@@ -79,15 +79,17 @@ TfmSetupMain::TfmSetupMain() : TForm(MainFormArgs()) {
   const TAnchors bottomWide = A::akLeft | A::akRight | A::akBottom;
 
   imTop = new TImage({.parent = this, .name = L"imTop", .id = idImTop, .left = 8, .top = 4, .width = 584,
-                      .height = 70, .stretch = true});
+                      .height = 70},
+                     {.stretch = true});
   laStepDisplay = new TLabel({.parent = this, .name = L"laStepDisplay", .id = idLaStepDisplay, .left = 24,
                               .top = 28, .tag = 11, .caption = L"laDisplayStep",
                               .font = FontSpec{L"Arial", -13, true, clWindowText}, .color = clWhite});
   Panel2 = new TPanel({.parent = this, .name = L"Panel2", .id = idPanel2, .left = 0, .top = 80,
-                       .width = kDesignWidth, .height = 2, .anchors = A::akLeft | A::akTop | A::akRight,
-                       .bevelOuter = TBevelCut::bvLowered});
+                       .width = kDesignWidth, .height = 2, .anchors = A::akLeft | A::akTop | A::akRight},
+                      {.bevelOuter = TBevelCut::bvLowered});
   imLeft = new TImage({.parent = this, .name = L"imLeft", .id = idImLeft, .left = 8, .top = 88, .width = 241,
-                       .height = 277, .stretch = true});
+                       .height = 277},
+                      {.stretch = true});
 
   gbPage1 = new TGroupBox({.parent = this, .name = L"gbPage1", .id = idGbPage1, .left = 253, .top = 87,
                            .width = 340, .height = 280});
@@ -157,12 +159,11 @@ TfmSetupMain::TfmSetupMain() : TForm(MainFormArgs()) {
                             .top = 250, .tag = 704});
 
   Panel1 = new TPanel({.parent = this, .name = L"Panel1", .id = idPanel1, .left = 0, .top = 370 + kDy,
-                       .width = kDesignWidth, .height = 2, .anchors = bottomWide,
-                       .bevelOuter = TBevelCut::bvLowered});
+                       .width = kDesignWidth, .height = 2, .anchors = bottomWide},
+                      {.bevelOuter = TBevelCut::bvLowered});
   xpaButtons = new TXiPanel({.parent = this, .name = L"xpaButtons", .id = idXpaButtons, .left = 0,
-                             .top = 372 + kDy, .width = kDesignWidth, .height = 69, .anchors = bottomWide,
-                             .bevelOuter = TBevelCut::bvNone},
-                            kWizardBarColors);
+                             .top = 372 + kDy, .width = kDesignWidth, .height = 69, .anchors = bottomWide},
+                            {.colors = kWizardBarColors, .bevelOuter = TBevelCut::bvNone});
   btBack = new TButton({.parent = this, .name = L"btBack", .id = idBtBack, .left = 336, .top = 395 + kDy,
                         .width = 75, .height = 25, .tag = 1, .caption = L"&Zur\u00fcck", .anchors = bottomLeft});
   btWeiter = new TButton({.parent = this, .name = L"btWeiter", .id = idBtWeiter, .left = 424, .top = 395 + kDy,
@@ -171,7 +172,7 @@ TfmSetupMain::TfmSetupMain() : TForm(MainFormArgs()) {
                              .top = 395 + kDy, .width = 75, .height = 25, .tag = 3, .caption = L"&Abbrechen",
                              .anchors = bottomLeft});
   sbMain = new TStatusBar({.parent = this, .name = L"sbMain", .id = idSbMain, .height = 19},
-                          {{300, TAlignment::taLeftJustify, L""}, {50, TAlignment::taCenter, L""}});
+                          {.panels = {{300, TAlignment::taLeftJustify, L""}, {50, TAlignment::taCenter, L""}}});
   ImageList1 = new TImageList(this, L"ImageList1");
   ImageList1->AddIconResource(kBrowseGlyph);
   btSourcePath->SetGlyph(ImageList1, 0);

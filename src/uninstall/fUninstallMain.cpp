@@ -36,7 +36,8 @@ TfmSetupMain::TfmSetupMain() : TForm(MainFormArgs()) {
   const TAnchors bottomLeft = A::akLeft | A::akBottom;
   // Creation order is the order of the form's components, which the translation follows.
   imHead = new TImage({.parent = this, .name = L"imHead", .id = idUnHead, .left = 8, .top = 4, .width = 584,
-                       .height = 70, .stretch = true});
+                       .height = 70},
+                      {.stretch = true});
   imHead->LoadFromResource(L"HEADER");
   // Lies on the header picture, whose left part is white: a white label shows no edge there.
   laStepDisplay = new TLabel({.parent = this, .name = L"laStepDisplay", .id = idUnStepDisplay, .left = 24,
@@ -67,9 +68,9 @@ TfmSetupMain::TfmSetupMain() : TForm(MainFormArgs()) {
                                 .top = 222, .width = 809, .height = 2,
                                 .anchors = A::akLeft | A::akRight | A::akBottom});
   xpaButtons = new TXiPanel({.parent = this, .name = L"xpaButtons", .id = idUnButtons, .left = 0, .top = 224,
-                             .width = 808, .height = 69, .anchors = A::akLeft | A::akTop | A::akRight,
-                             .bevelOuter = TBevelCut::bvNone},
-                            kWizardBarColors, TXiFillDirection::fdVertical);
+                             .width = 808, .height = 69, .anchors = A::akLeft | A::akTop | A::akRight},
+                            {.colors = kWizardBarColors, .direction = TXiFillDirection::fdVertical,
+                             .bevelOuter = TBevelCut::bvNone});
   btBack = new TButton({.parent = this, .name = L"btBack", .id = idUnBack, .left = 336, .top = 245, .width = 75,
                         .height = 25, .tag = 1, .caption = L"&Zur\u00fcck", .anchors = bottomLeft});
   btWeiter = new TButton({.parent = this, .name = L"btWeiter", .id = idUnWeiter, .left = 424, .top = 245,
@@ -79,8 +80,8 @@ TfmSetupMain::TfmSetupMain() : TForm(MainFormArgs()) {
                             {.modalResult = mrCancel});
   sbMain = new TStatusBar({.parent = this, .name = L"sbMain", .id = idUnStatusBar, .left = 0, .top = 291,
                            .width = 807, .height = 19},
-                          {TStatusPanel{300, TAlignment::taLeftJustify, L""},
-                           TStatusPanel{50, TAlignment::taCenter, L""}});
+                          {.panels = {TStatusPanel{300, TAlignment::taLeftJustify, L""},
+                                      TStatusPanel{50, TAlignment::taCenter, L""}}});
 
   // The window's icon, in the title bar and on the task bar button.
   SetIconResource(L"MAINICON");

@@ -259,7 +259,8 @@ TEST(StatusBar, PanelsTakeTheirWidthsTextsAndAlignment) {
   ControlArgs a;
   a.parent = &form;
   a.height = 19;
-  auto* bar = new TStatusBar(a, {{300, TAlignment::taLeftJustify, L""}, {50, TAlignment::taCenter, L""}});
+  auto* bar =
+      new TStatusBar(a, {.panels = {{300, TAlignment::taLeftJustify, L""}, {50, TAlignment::taCenter, L""}}});
   bar->SetPanelText(1, L"\u00a9 2026 Kalvex Media");
   bar->SetPanelWidth(0, 450);
   int edges[2] = {};
@@ -299,9 +300,7 @@ TEST(Pictures, JpegDecodesAndShowsStretched) {
   EXPECT_FALSE(untouched.bitmap);
 
   TForm form(PlainForm());
-  ControlArgs a = At(&form, 10, 10, 160, 40);
-  a.stretch = true;
-  auto* image = new TImage(a);
+  auto* image = new TImage(At(&form, 10, 10, 160, 40), {.stretch = true});
   EXPECT_FALSE(image->LoadFromBytes(garbage));
   ASSERT_TRUE(image->LoadFromResource(L"TWOCOLOURS"));
   form.Show();
@@ -314,9 +313,7 @@ TEST(Pictures, JpegDecodesAndShowsStretched) {
 
 TEST(Panels, GradientRunsFromFaceToGradColour) {
   TForm form(PlainForm(300, 200));
-  ControlArgs a = At(&form, 0, 100, 300, 69);
-  a.bevelOuter = TBevelCut::bvNone;
-  auto* panel = new TXiPanel(a, XiPanelColors{});
+  auto* panel = new TXiPanel(At(&form, 0, 100, 300, 69), {.colors = XiPanelColors{}, .bevelOuter = TBevelCut::bvNone});
   ControlArgs b = At(&form, 100, 120, 75, 25);
   b.caption = L"&Weiter";
   auto* button = new TButton(b);
