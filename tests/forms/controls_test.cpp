@@ -364,6 +364,65 @@ TEST(Edits, RichEditRendersRtfAndTakesPlainText) {
   EXPECT_EQ(lstrcmpiW(cls, MSFTEDIT_CLASS), 0) << cls;
 }
 
+// What a kind takes in its own arguments shows in its window's style.
+TEST(Controls, OwnArgumentsReachTheWindowStyle) {
+  TForm form(PlainForm());
+  const LONG_PTR editAlignment = ES_LEFT | ES_CENTER | ES_RIGHT;
+  const LONG_PTR scrollBars = WS_VSCROLL | WS_HSCROLL;
+  const struct {
+    const char* what;
+    TControl* control;
+    LONG_PTR mask, style;
+  } cases[] = {
+      {"button", new TButton(At(&form, 8, 8, 75, 25)), BS_TYPEMASK, BS_PUSHBUTTON},
+      {"default button", new TButton(At(&form, 8, 8, 75, 25), {.isDefault = true}), BS_TYPEMASK, BS_DEFPUSHBUTTON},
+      {"label", new TLabel(At(&form, 8, 40)), SS_TYPEMASK, SS_LEFTNOWORDWRAP},
+      {"wrapping label", new TLabel(At(&form, 8, 40, 100), {.wordWrap = true}), SS_TYPEMASK, SS_LEFT},
+      {"centred label", new TLabel(At(&form, 8, 40), {.alignment = TAlignment::taCenter}), SS_TYPEMASK, SS_CENTER},
+      {"right-aligned label", new TLabel(At(&form, 8, 40), {.alignment = TAlignment::taRightJustify}), SS_TYPEMASK,
+       SS_RIGHT},
+      {"static text", new TStaticText(At(&form, 8, 40, 100, 20), {.alignment = TAlignment::taCenter, .sunken = true}),
+       SS_TYPEMASK | SS_SUNKEN, SS_CENTER | SS_SUNKEN},
+      {"edit", new TEdit(At(&form, 8, 70, 100, 21), {.readOnly = true, .alignment = TAlignment::taCenter}),
+       ES_READONLY | editAlignment, ES_READONLY | ES_CENTER},
+      {"labelled edit",
+       new TLabeledEdit(At(&form, 8, 70, 100), {.readOnly = true, .alignment = TAlignment::taRightJustify}),
+       ES_READONLY | editAlignment, ES_READONLY | ES_RIGHT},
+      {"memo", new TMemo(At(&form, 8, 100, 200, 80), {.readOnly = true, .scrollBars = TScrollStyle::ssVertical}),
+       ES_READONLY | scrollBars, ES_READONLY | WS_VSCROLL},
+      {"memo with both scroll bars", new TMemo(At(&form, 8, 100, 200, 80), {.scrollBars = TScrollStyle::ssBoth}),
+       ES_READONLY | scrollBars, scrollBars},
+      // A rich edit shows a scroll bar, and its style bit, only while the text needs it.
+      {"rich edit", new TRichEdit(At(&form, 8, 100, 200, 80), {.readOnly = true}), ES_READONLY, ES_READONLY},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(GetWindowLongPtrW(c.control->Handle(), GWL_STYLE) & c.mask, c.style) << c.what;
+}
+
+// Enter presses the default button when the focus is on no button, Escape the cancel button.
+TEST(Buttons, DefaultAndCancelButtonsReachTheForm) {
+  TForm form(PlainForm());
+  auto* ok = new TButton(At(&form, 8, 8, 75, 25), {.modalResult = mrOk, .isDefault = true});
+  new TButton(At(&form, 90, 8, 75, 25), {.modalResult = mrCancel, .isCancel = true});
+  auto* edit = new TEdit(At(&form, 8, 40, 120, 21));
+  form.Show();
+  EXPECT_EQ(SendMessageW(form.Handle(), DM_GETDEFID, 0, 0), MAKELONG(ok->Id(), DC_HASDEFID));
+  EXPECT_TRUE(form.DialogKey(VK_ESCAPE));
+  EXPECT_EQ(form.ModalResult(), mrCancel);
+  SetFocus(edit->Handle());
+  ASSERT_EQ(GetFocus(), edit->Handle());
+  EXPECT_TRUE(form.DialogKey(VK_RETURN));
+  EXPECT_EQ(form.ModalResult(), mrOk);
+  form.Hide();
+}
+
+TEST(LabeledEdits, TheLabelTakesItsOwnId) {
+  TForm form(PlainForm());
+  auto* edit = new TLabeledEdit(At(&form, 20, 60, 120), {.labelCaption = L"Ziel", .labelId = 4712});
+  EXPECT_EQ(GetDlgItem(form.Handle(), 4712), edit->EditLabel()->Handle());
+  EXPECT_EQ(edit->EditLabel()->Caption(), L"Ziel");
+}
+
 TEST(Application, ExceptionsInHandlersReachTheErrorDisplay) {
   TForm form(PlainForm());
   auto* button = new TButton(At(&form, 8, 8, 75, 25));
