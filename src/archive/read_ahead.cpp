@@ -12,9 +12,12 @@
 
 namespace {
 
-constexpr size_t kBlocks = 32;  // 8 MiB in all
-constexpr size_t kReserve = 2;  // left for the first entry still being read
-constexpr size_t kWindow = 32;  // entries read ahead of the caller at most
+// The bytes are mostly in a few large entries, one in twenty or so; a worker decrypts them side
+// by side only when it can read that far ahead (measured on 2,000 files of 1 KiB to 4 MiB: with 32
+// blocks and 32 entries most bytes were decrypted alone, and the extraction took a fifth longer).
+constexpr size_t kBlocks = 64;   // 16 MiB in all
+constexpr size_t kReserve = 2;   // left for the first entry still being read
+constexpr size_t kWindow = 128;  // entries read ahead of the caller at most
 constexpr int kWorkers = 2;
 // A worker reads up to this many entries side by side and decrypts their blocks together: each
 // key schedule alone keeps the processor waiting on its own chain.

@@ -45,6 +45,15 @@ const std::string kNoise = MakeBytes(90 * 1024, 12, false);
 // Several blocks: read and decrypted ahead while the blocks before them are checked.
 const std::string kLargeNoise = MakeBytes(900 * 1024, 13, false);
 
+// The content of the damaged entry: one this small is decoded by the caller itself, one of
+// several blocks by the workers that read ahead.
+struct Content {
+  const char* label;
+  const std::string* bytes;
+};
+const std::string kLargeMixed = kLargeNoise + kText;
+const Content kContents[] = {{"caller", &kText}, {"read_ahead", &kLargeMixed}};
+
 BuildEntry Stored(const std::string& data) { return BuildEntry{"data/target.bin", data}; }
 BuildEntry Deflated(const std::string& data) {
   BuildEntry e{"data/target.bin", data};
@@ -54,88 +63,92 @@ BuildEntry Deflated(const std::string& data) {
 
 struct FailureCase {
   const char* label;
-  std::function<Bytes()> make;
+  std::function<Bytes(const std::string& content)> make;
   const char* password;
   std::vector<ZipStatus> expected;  // the causes this damage may show as
 };
 
+void PrintTo(const Content& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
+
+using C = const std::string&;
 const FailureCase kFailures[] = {
-    {"wrong_password", [] { return ToolArchive("zip -q -r -P pw \"$A\" .", kText); }, "falsch",
+    {"wrong_password", [](C c) { return ToolArchive("zip -q -r -P pw \"$A\" .", c); }, "falsch",
      {ZipStatus::WrongPassword}},
-    {"wrong_password_descriptor", [] { return ToolArchive("zip -q -r -fd -P pw \"$A\" .", kText); }, "falsch",
+    {"wrong_password_descriptor", [](C c) { return ToolArchive("zip -q -r -fd -P pw \"$A\" .", c); }, "falsch",
      {ZipStatus::WrongPassword}},
-    {"wrong_password_7z", [] { return ToolArchive("7z a -tzip -ppw -mem=ZipCrypto -bso0 -bsp0 \"$A\" .", kText); },
+    {"wrong_password_7z", [](C c) { return ToolArchive("7z a -tzip -ppw -mem=ZipCrypto -bso0 -bsp0 \"$A\" .", c); },
      "falsch", {ZipStatus::WrongPassword}},
     {"flipped_stored_byte",
-     [] {
-       const Bytes b = ToolArchive("zip -q -r -0 \"$A\" .", kNoise);
-       return Flip(b, Find(b, kNoise.substr(0, 64)) + 50000);
+     [](C c) {
+       const Bytes b = ToolArchive("zip -q -r -0 \"$A\" .", c);
+       return Flip(b, Find(b, c.substr(0, 64)) + c.size() / 2);
      },
      "", {ZipStatus::CrcMismatch}},
     {"flipped_encrypted_byte",
-     [] {
-       const Bytes b = ToolArchive("zip -q -r -0 -P pw \"$A\" .", kNoise);
+     [](C c) {
+       const Bytes b = ToolArchive("zip -q -r -0 -P pw \"$A\" .", c);
        return Flip(b, b.size() / 2);  // the data fills nearly all of the archive
      },
      "pw", {ZipStatus::CrcMismatch}},
     {"flipped_deflated_byte",
-     [] {
-       const Bytes b = ToolArchive("zip -q -r -9 \"$A\" .", kNoise + kText);
+     [](C c) {
+       const Bytes b = ToolArchive("zip -q -r -9 \"$A\" .", kNoise + c);
        return Flip(b, b.size() / 2);
      },
      "", {ZipStatus::CrcMismatch, ZipStatus::DataError, ZipStatus::SizeMismatch}},
-    {"flipped_encrypted_byte_last_block",
-     [] {
-       const Bytes b = ToolArchive("zip -q -r -0 -P pw \"$A\" .", kLargeNoise);
+    {"flipped_encrypted_byte_near_end",
+     [](C c) {
+       const Bytes b = ToolArchive("zip -q -r -0 -P pw \"$A\" .", c);
        return Flip(b, Find(b, "PK\x01\x02") - 1000);
      },
      "pw", {ZipStatus::CrcMismatch}},
-    {"flipped_deflated_encrypted_byte_later_block",
-     [] {
-       const Bytes b = ToolArchive("zip -q -r -9 -P pw \"$A\" .", kLargeNoise + kText);
+    {"flipped_deflated_encrypted_byte_late",
+     [](C c) {
+       const Bytes b = ToolArchive("zip -q -r -9 -P pw \"$A\" .", c);
        return Flip(b, b.size() * 4 / 5);
      },
      "pw", {ZipStatus::CrcMismatch, ZipStatus::DataError, ZipStatus::SizeMismatch}},
-    {"bzip2_method", [] { return ToolArchive("zip -q -r -Z bzip2 \"$A\" .", kText); }, "",
+    {"bzip2_method", [](C c) { return ToolArchive("zip -q -r -Z bzip2 \"$A\" .", c); }, "",
      {ZipStatus::UnsupportedMethod}},
-    {"aes_7z", [] { return ToolArchive("7z a -tzip -ppw -mem=AES256 -bso0 -bsp0 \"$A\" .", kText); }, "pw",
+    {"aes_7z", [](C c) { return ToolArchive("7z a -tzip -ppw -mem=AES256 -bso0 -bsp0 \"$A\" .", c); }, "pw",
      {ZipStatus::UnsupportedEncryption}},
     {"strong_encryption_flag",
-     [] {
-       BuildEntry e = Stored(kText);
+     [](C c) {
+       BuildEntry e = Stored(c);
        e.flags = 0x41;
        return BuildZip({e});
      },
      "pw", {ZipStatus::UnsupportedEncryption}},
-    {"stated_size_larger_stored", [] { return PatchCentral32(BuildZip({Stored(kText)}), 24, uint32_t(kText.size() + 1)); },
+    {"stated_size_larger_stored", [](C c) { return PatchCentral32(BuildZip({Stored(c)}), 24, uint32_t(c.size() + 1)); },
      "", {ZipStatus::SizeMismatch}},
     {"stated_size_larger_deflated",
-     [] { return PatchCentral32(BuildZip({Deflated(kText)}), 24, uint32_t(kText.size() + 5)); }, "",
+     [](C c) { return PatchCentral32(BuildZip({Deflated(c)}), 24, uint32_t(c.size() + 5)); }, "",
      {ZipStatus::SizeMismatch}},
     {"stated_size_smaller_deflated",
-     [] { return PatchCentral32(BuildZip({Deflated(kText)}), 24, uint32_t(kText.size() - 1)); }, "",
+     [](C c) { return PatchCentral32(BuildZip({Deflated(c)}), 24, uint32_t(c.size() - 1)); }, "",
      {ZipStatus::SizeMismatch}},
-    {"wrong_crc", [] { BuildEntry e = Deflated(kText); e.badCrc = true; return BuildZip({e}); }, "",
+    {"wrong_crc", [](C c) { BuildEntry e = Deflated(c); e.badCrc = true; return BuildZip({e}); }, "",
      {ZipStatus::CrcMismatch}},
-    {"data_beyond_end", [] { return PatchCentral32(BuildZip({Stored(kText)}), 20, 0x7FFFFFFF); }, "",
+    {"data_beyond_end", [](C c) { return PatchCentral32(BuildZip({Stored(c)}), 20, 0x7FFFFFFF); }, "",
      {ZipStatus::Truncated}},
     {"deflate_stream_cut_short",
-     [] {
+     [](C c) {
        // The stated compressed size ends the data before the deflate stream ends.
-       const Bytes b = BuildZip({Deflated(kText)});
-       return PatchCentral32(b, 20, uint32_t(RawDeflate(kText).size() / 2));
+       const Bytes b = BuildZip({Deflated(c)});
+       return PatchCentral32(b, 20, uint32_t(RawDeflate(c).size() / 2));
      },
      "", {ZipStatus::DataError}},
-    {"local_header_missing", [] { return PatchCentral32(BuildZip({Stored(kText)}), 42, 7); }, "",
+    {"local_header_missing", [](C c) { return PatchCentral32(BuildZip({Stored(c)}), 42, 7); }, "",
      {ZipStatus::Damaged}},
 };
 
-class EntryFailureTest : public ::testing::TestWithParam<FailureCase> {};
+class EntryFailureTest : public ::testing::TestWithParam<std::tuple<FailureCase, Content>> {};
 
 TEST_P(EntryFailureTest, FailsWithReasonAndLeavesOldFile) {
-  const FailureCase& c = GetParam();
+  const auto& [c, content] = GetParam();
   TempDir tmp;
-  WriteBytes(tmp / "a.zip", c.make());
+  WriteBytes(tmp / "a.zip", c.make(*content.bytes));
   const std::string out = tmp / "out";
   ASSERT_TRUE(Sh("mkdir -p '" + out + "'"));
   WriteAll(out + "/target.bin", "old content");
@@ -165,8 +178,10 @@ TEST_P(EntryFailureTest, FailsWithReasonAndLeavesOldFile) {
   EXPECT_EQ(ListTree(out), ".\n./target.bin\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Damage, EntryFailureTest, ::testing::ValuesIn(kFailures),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Damage, EntryFailureTest, ::testing::Combine(::testing::ValuesIn(kFailures), ::testing::ValuesIn(kContents)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).label) + "_" + std::get<1>(info.param).label;
+                         });
 
 // Archives that cannot be opened at all: the result says why, and nothing is listed.
 struct OpenCase {
