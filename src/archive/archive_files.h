@@ -47,4 +47,7 @@ class ArchiveFiles {
   // Throws ArchiveError (WriteError); for InPlace also when a file of that name is there.
   virtual std::unique_ptr<PendingFile> CreatePending(const std::wstring& folder, const std::wstring& name,
                                                      Placement placement) = 0;
+  // Lets go of what is kept open between files (the folder last written into), so that nothing
+  // of this process stands in the way of removing it.
+  virtual void ReleaseFolders() = 0;
 };

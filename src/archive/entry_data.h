@@ -1,7 +1,7 @@
 // One entry's data up to the decoder: the check that the entry can be read at all, its local
 // header and password check, the limited input over its compressed bytes, and the blocks of
 // those bytes, decrypted, as the decoder takes them. Blocks come from the caller's own reading
-// (LocalBlocks, here) or from the workers that read ahead (read_ahead.h).
+// (LocalBlocks, here) or from the worker that reads ahead (read_ahead.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Streams entries' data: takes an entry's compressed bytes block by block, decrypted, inflates
 // them and checks size and CRC. One reader serves one archive and one password; with more than a
-// block to read in all, worker threads read and decrypt the entries ahead (read_ahead.h). Memory
+// block to read in all, a worker thread reads and decrypts the entries ahead (read_ahead.h). Memory
 // stays at a fixed pool of blocks and one inflate state however large the entries are.
 #pragma once
 #include <cstddef>
@@ -41,7 +41,7 @@ class EntryReader {
   static constexpr size_t kBlockSize = kEntryBlockSize;
 
   // Source and Entries must stay as they are while the reader exists; Source must serialise its
-  // reads, since workers may read ahead from the start. Scratch must outlive the reader.
+  // reads, since a worker may read ahead from the start. Scratch must outlive the reader.
   EntryReader(ByteSource& source, const std::vector<ZipEntry>& entries, std::string password,
               ReaderScratch& scratch);
   ~EntryReader();

@@ -152,6 +152,7 @@ class PosixFiles : public ArchiveFiles {
                                              Placement placement) override {
     return std::make_unique<PosixPendingFile>(folder, name, placement);
   }
+  void ReleaseFolders() override {}  // nothing is kept open
 };
 
 }  // namespace

@@ -12,21 +12,25 @@
 
 namespace {
 
-// The bytes are mostly in a few large entries, one in twenty or so; a worker decrypts them side
+// The bytes are mostly in a few large entries, one in twenty or so; the worker decrypts them side
 // by side only when it can read that far ahead (measured on 2,000 files of 1 KiB to 4 MiB: with 32
 // blocks and 32 entries most bytes were decrypted alone, and the extraction took a fifth longer).
 constexpr size_t kBlocks = 64;   // 16 MiB in all
 constexpr size_t kReserve = 2;   // left for the first entry still being read
 constexpr size_t kWindow = 128;  // entries read ahead of the caller at most
-constexpr int kWorkers = 2;
-// A worker reads up to this many entries side by side and decrypts their blocks together: each
-// key schedule alone keeps the processor waiting on its own chain.
-constexpr size_t kLanes = 3;
-static_assert(kLanes <= ZipDecryptor::kMaxTogether, "a worker decrypts all its lanes in one call");
+// The worker reads up to this many entries side by side and decrypts their blocks together: each
+// key schedule alone keeps the processor waiting on its own chain. One worker with four lanes
+// kept nearly every byte four at a time and took a third less time (a fifth under Wine) than two
+// workers with three lanes each, which split the entries between them and each decrypted alone
+// for long stretches; the caller's inflating keeps the other processor busy. Five lanes or more
+// ran no faster: the lanes outnumber the large entries within reach.
+constexpr int kWorkers = 1;
+constexpr size_t kLanes = 4;
+static_assert(kLanes <= ZipDecryptor::kMaxTogether, "the worker decrypts all its lanes in one call");
 // Smaller entries decrypt in less time than handing them over between threads takes.
 constexpr uint64_t kSmallEntry = 16 * 1024;
 
-// The blocks the workers fill, a fixed number of them. Guarded by the scheduler's lock; a
+// The blocks the worker fills, a fixed number of them. Guarded by the scheduler's lock; a
 // block's bytes belong to whoever took it.
 class BlockPool {
  public:
@@ -71,8 +75,10 @@ struct Job {
 struct Lane {
   std::shared_ptr<Job> job;
   std::optional<EntryData> data;
-  std::optional<size_t> block;  // taken for this round
-  size_t length = 0;
+  std::optional<size_t> block;  // being filled
+  bool fresh = false;           // taken, not read yet
+  size_t length = 0;            // read into the block
+  size_t decrypted = 0;         // of Length
   std::optional<ArchiveError> failure;
 };
 using Lanes = std::vector<std::unique_ptr<Lane>>;
@@ -190,8 +196,14 @@ class ReadAhead::Scheduler {
   // Ends the lanes whose entry is read to its end, failed or was given up.
   void EndFinishedLanes(Lanes& lanes) {
     for (size_t i = lanes.size(); i-- > 0;) {
-      Job& job = *lanes[i]->job;
-      if (job.done || job.cancelled || lanes[i]->data->input.Remaining() == 0) {
+      Lane& lane = *lanes[i];
+      Job& job = *lane.job;
+      if (lane.block) {
+        if (!job.cancelled) continue;  // still decrypting its last block
+        pool_.Give(*lane.block);
+        lane.block.reset();
+      }
+      if (job.done || job.cancelled || lane.data->input.Remaining() == 0) {
         job.done = true;
         lanes.erase(lanes.begin() + std::ptrdiff_t(i));
         changed_.notify_all();
@@ -213,13 +225,13 @@ class ReadAhead::Scheduler {
   ByteSource& source_;  // reads are serialised by the source itself
   const std::vector<ZipEntry>& entries_;
   const std::string& password_;
-  std::vector<size_t> ahead_;  // the entries workers read: all but the small ones, in order
+  std::vector<size_t> ahead_;  // the entries the worker reads: all but the small ones, in order
   std::vector<std::thread> workers_;
   SyncMutex mutex_;
   SyncCondition changed_;
   // Guarded by mutex_.
   BlockPool pool_;
-  std::map<size_t, std::shared_ptr<Job>> jobs_;  // started by a worker, not yet taken
+  std::map<size_t, std::shared_ptr<Job>> jobs_;  // started by the worker, not yet taken
   std::shared_ptr<Job> current_;                 // taken by the caller
   size_t caller_ = 0;                            // the entry the caller asked for last
   size_t nextAhead_ = 0;                         // the next entry to start, as a position in ahead_
@@ -266,13 +278,16 @@ void ReadAhead::Scheduler::Work() {
       continue;
     }
 
-    bool reading = false;
-    for (auto& lane : lanes)
-      if (!lane->job->cancelled && MayTakeBlock(*lane->job)) {
+    // A block for every lane that has none; the others go on with the block they hold.
+    bool filling = false;
+    for (auto& lane : lanes) {
+      if (!lane->block && !lane->job->cancelled && MayTakeBlock(*lane->job)) {
         lane->block = pool_.Take();
-        reading = true;
+        lane->fresh = true;
       }
-    if (!reading) {
+      filling = filling || lane->block.has_value();
+    }
+    if (!filling) {
       changed_.wait(lock, [&] { return quit_ || AnyLaneMayRead(lanes) || (lanes.size() < kLanes && CanStart()); });
       EndFinishedLanes(lanes);
       continue;
@@ -281,32 +296,42 @@ void ReadAhead::Scheduler::Work() {
     lock.unlock();
     ZipDecryptor* decryptors[kLanes];
     uint8_t* data[kLanes];
-    size_t lengths[kLanes], together = 0;
+    size_t lengths[kLanes], together = 0, step = SIZE_MAX;
     for (auto& lanePtr : lanes) {
       Lane& lane = *lanePtr;
       if (!lane.block) continue;
-      uint8_t* bytes = pool_.Data(*lane.block);
-      try {
-        lane.length = lane.data->input.Read(bytes, kEntryBlockSize);
-      } catch (const ArchiveError& e) {
-        lane.failure = e;
-        continue;
+      if (lane.fresh) {
+        lane.fresh = false;
+        lane.decrypted = 0;
+        try {
+          lane.length = lane.data->input.Read(pool_.Data(*lane.block), kEntryBlockSize);
+        } catch (const ArchiveError& e) {
+          lane.failure = e;
+          continue;
+        }
+        if (!lane.data->decryptor) lane.decrypted = lane.length;
       }
-      if (!lane.data->decryptor) continue;
+      if (lane.decrypted == lane.length) continue;
       decryptors[together] = &*lane.data->decryptor;
-      data[together] = bytes;
-      lengths[together++] = lane.length;
+      data[together++] = pool_.Data(*lane.block) + lane.decrypted;
+      step = std::min(step, lane.length - lane.decrypted);
     }
+    // All lanes together up to the end of the shortest block; the lane that reaches it gets its
+    // next block while the others keep theirs, so the lanes stay full.
+    for (size_t i = 0; i < together; ++i) lengths[i] = step;
     ZipDecryptor::DecryptTogether(decryptors, data, lengths, together);
     lock.lock();
     for (auto& lanePtr : lanes) {
       Lane& lane = *lanePtr;
       if (!lane.block) continue;
+      if (!lane.failure && lane.decrypted < lane.length) lane.decrypted += step;
       Job& job = *lane.job;
       if (lane.failure || job.cancelled)
         pool_.Give(*lane.block);
-      else
+      else if (lane.decrypted == lane.length)
         job.blocks.push_back({*lane.block, lane.length});
+      else
+        continue;
       if (lane.failure) {
         job.failure = std::move(lane.failure);
         lane.failure.reset();

@@ -1,4 +1,4 @@
-// A lock and a condition for the reader's worker threads. On Windows the system's slim locks:
+// A lock and a condition for the reader and its worker thread. On Windows the system's slim locks:
 // the C++ library's mutex there goes through kernel events, which under Wine cost a round trip
 // to its server on every wait and wake-up.
 #pragma once

@@ -1,13 +1,16 @@
 // Writing extracted files: a temporary file beside the target, renamed over it only once the
 // data is complete and checked, so a failed entry never leaves a partial or destroyed file.
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cwchar>
+#include <mutex>
 #include <vector>
 
 #include "archive_texts.h"
+#include "entry_names.h"
 #include "syserror.h"
 #include "win32_files.h"
 #include "winhandles.h"
@@ -29,16 +32,85 @@ bool ToFileTime(const EntryTime& t, FILETIME& out) {
          TzSpecificLocalTimeToSystemTime(nullptr, &localSt, &utcSt) && SystemTimeToFileTime(&utcSt, &out);
 }
 
+// Whether Name, as a name relative to its open folder, reaches the file its full path reaches:
+// no name that Win32 would change (trailing dots or blanks), take for a device or refuse.
+bool PlainFileName(const std::wstring& name) {
+  if (name.empty() || name.size() > 255 || name.back() == L'.' || name.back() == L' ') return false;
+  for (const wchar_t c : name)
+    if (c < 32 || std::wcschr(L"<>:\"/\\|?*", c)) return false;
+  return !IsReservedDeviceName(name);
+}
+
+// The folder last written into, kept open: a new file is created by its name relative to the
+// folder, where a full path is looked up from the drive down, folder by folder (under Wine a
+// file-system call for each; 20,000 small files were written a tenth faster this way).
+class FolderCache {
+ public:
+  // Creates the new file Name in Dir (ending in a separator) as CreateFileW with CREATE_NEW and
+  // sequential scan would, with the same errors. Whatever the open folder cannot settle (a name
+  // Win32 would read differently, a long path, a folder gone since) goes by the full path.
+  HANDLE CreateNew(const std::wstring& dir, const std::wstring& name, ACCESS_MASK access) {
+    if (PlainFileName(name) && dir.size() + name.size() < MAX_PATH) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (Hold(dir)) {
+        UNICODE_STRING relative;
+        relative.Buffer = const_cast<PWSTR>(name.c_str());
+        relative.Length = relative.MaximumLength = USHORT(name.size() * sizeof(wchar_t));
+        OBJECT_ATTRIBUTES attributes;
+        InitializeObjectAttributes(&attributes, &relative, OBJ_CASE_INSENSITIVE, folder_.get(), nullptr);
+        IO_STATUS_BLOCK io;
+        HANDLE created = nullptr;
+        const NTSTATUS status =
+            NtCreateFile(&created, access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &attributes, &io, nullptr,
+                         FILE_ATTRIBUTE_NORMAL, 0, FILE_CREATE,
+                         FILE_SYNCHRONOUS_IO_NONALERT | FILE_NON_DIRECTORY_FILE | FILE_SEQUENTIAL_ONLY, nullptr, 0);
+        if (NT_SUCCESS(status)) return created;
+        constexpr NTSTATUS kNameCollision = NTSTATUS(0xC0000035L);
+        if (status == kNameCollision) {
+          SetLastError(ERROR_FILE_EXISTS);
+          return nullptr;
+        }
+        Forget();
+      }
+    }
+    return CreateFileW((dir + name).c_str(), access, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Forget();
+  }
+
+ private:
+  bool Hold(const std::wstring& dir) {
+    if (folder_ && dir == path_) return true;
+    Forget();
+    // Others may still rename or remove the folder; a file is then created by its full path.
+    folder_.reset(CreateFileW(dir.c_str(), FILE_TRAVERSE | SYNCHRONIZE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (folder_) path_ = dir;
+    return bool(folder_);
+  }
+  void Forget() {
+    folder_.reset();
+    path_.clear();
+  }
+
+  std::mutex mutex_;
+  std::wstring path_;
+  KernelHandle folder_;
+};
+
 class Win32PendingFile : public PendingFile {
  public:
-  Win32PendingFile(const std::wstring& folder, const std::wstring& name, Placement placement) {
+  Win32PendingFile(FolderCache& folders, const std::wstring& folder, const std::wstring& name, Placement placement) {
     std::wstring dir = folder;
     if (!dir.empty() && dir.back() != L'\\' && dir.back() != L'/') dir += L'\\';
     target_ = dir + name;
     if (placement == Placement::InPlace) {
       // A file that is there already is never written through: it may be a link to elsewhere.
-      handle_.reset(CreateFileW(target_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+      handle_.reset(folders.CreateNew(dir, name, GENERIC_WRITE));
       if (!handle_) Fail(ArchiveText::FileCannotCreate, GetLastError());
       temp_ = target_;
       inPlace_ = true;
@@ -50,8 +122,7 @@ class Win32PendingFile : public PendingFile {
       std::swprintf(unique, 40, L".zv%lx-%x.part", GetCurrentProcessId(), ++counter);
       temp_ = dir + unique;
       // DELETE: the finished file is renamed through this handle, without opening it again.
-      handle_.reset(CreateFileW(temp_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+      handle_.reset(folders.CreateNew(dir, unique, GENERIC_WRITE | DELETE));
       if (handle_) break;
       const DWORD error = GetLastError();
       if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt > 100) {
@@ -142,8 +213,12 @@ class Win32Files : public ArchiveFiles {
   std::unique_ptr<ByteSource> OpenSource(const std::wstring& path) override { return OpenWin32Source(path); }
   std::unique_ptr<PendingFile> CreatePending(const std::wstring& folder, const std::wstring& name,
                                              Placement placement) override {
-    return std::make_unique<Win32PendingFile>(folder, name, placement);
+    return std::make_unique<Win32PendingFile>(folders_, folder, name, placement);
   }
+  void ReleaseFolders() override { folders_.Release(); }
+
+ private:
+  FolderCache folders_;
 };
 
 }  // namespace

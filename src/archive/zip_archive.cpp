@@ -70,6 +70,7 @@ void ZipArchive::Close() {
   entries_.clear();
   entries_.shrink_to_fit();
   source_.reset();
+  EndWriting();
 }
 
 const std::wstring& ZipArchive::EntryName(size_t index) const {

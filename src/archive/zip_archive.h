@@ -30,6 +30,7 @@ class ZipArchive {
   ZipResult Open(const std::wstring& path);
   // The same for an already opened source (tests, fuzzing).
   ZipResult Open(std::unique_ptr<ByteSource> source);
+  // Also ends the writing (EndWriting).
   void Close();
   bool IsOpen() const { return source_ != nullptr; }
 
@@ -50,6 +51,10 @@ class ZipArchive {
   // A directory-only entry writes nothing and succeeds. The result's code is 0 on success.
   ZipResult Extract(size_t index, const std::wstring& folder, const std::string& password,
                     Placement placement = Placement::Beside);
+
+  // Lets go of what the file system keeps open between entries (the folder last written into),
+  // so that folder can be removed at once; the next Extract opens it again.
+  void EndWriting() { files_.ReleaseFolders(); }
 
   // Streams entry Index's checked data to Sink without touching the file system.
   ZipResult ExtractTo(size_t index, const std::string& password, DataSink& sink);

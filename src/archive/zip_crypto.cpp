@@ -104,8 +104,10 @@ void ZipDecryptor::DecryptTogether(ZipDecryptor* const* decryptors, uint8_t* con
       }
       if (count == 2)
         DecryptInterleaved<2>(keys, p, step);
-      else
+      else if (count == 3)
         DecryptInterleaved<3>(keys, p, step);
+      else
+        DecryptInterleaved<4>(keys, p, step);
       for (size_t i = 0; i < count; ++i) {
         d[i]->key0_ = keys[i][0];
         d[i]->key1_ = keys[i][1];

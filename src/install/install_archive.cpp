@@ -51,3 +51,5 @@ int InstallArchive::Extract(int index, const std::wstring& folder, std::wstring&
   message = L"Die Datei " + Quoted(EntryName(index)) + L" kann nicht entpackt werden.\n" + result.message;
   return result.code() != 0 ? result.code() : -1;
 }
+
+void InstallArchive::EndExtraction() { zip_->EndWriting(); }

@@ -39,6 +39,8 @@ class InstallArchive {
   // there. 0 on success; otherwise the archive's error code, with Message saying what failed
   // and why. A failed entry leaves no partial file behind.
   int Extract(int index, const std::wstring& folder, std::wstring& message);
+  // After the last Extract: nothing of the extraction stays open in the folders written into.
+  void EndExtraction();
 
  private:
   ErrorDisplay showError_;

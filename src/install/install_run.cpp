@@ -213,9 +213,23 @@ bool BackUp(InstallView& view, RunState& run, const std::wstring& target, const 
   return false;
 }
 
+// Ends the extraction however the loop is left, by an exception too: nothing of it then stays
+// open in the folders written into, which the undo may remove.
+class ExtractionScope {
+ public:
+  explicit ExtractionScope(InstallArchive& archive) : archive_(archive) {}
+  ~ExtractionScope() { archive_.EndExtraction(); }
+  ExtractionScope(const ExtractionScope&) = delete;
+  ExtractionScope& operator=(const ExtractionScope&) = delete;
+
+ private:
+  InstallArchive& archive_;
+};
+
 // False when the loop stopped at an entry that failed.
 bool ExtractEntries(InstallView& view, RunState& run) {
   InstallArchive& archive = view.Archive();
+  const ExtractionScope scope(archive);
   const std::wstring& base = run.destination;
   const int count = archive.Count();
   for (int i = 0; i < count; ++i) {

@@ -15,7 +15,7 @@ std::vector<uint8_t> Bytes(size_t n, uint8_t seed) {
 }
 
 TEST(ZipDecryptTogether, SameAsOneByOneForAnyLengths) {
-  const std::vector<std::vector<size_t>> cases = {{0}, {7}, {300, 300}, {5, 0, 100}, {1, 1000, 17}, {4096, 64, 4095}};
+  const std::vector<std::vector<size_t>> cases = {{0}, {7}, {300, 300}, {5, 0, 100}, {1, 1000, 17}, {4096, 64, 4095}, {9, 2048, 0, 513}};
   for (const auto& lengths : cases) {
     std::vector<std::vector<uint8_t>> alone, together;
     std::vector<ZipDecryptor> soloKeys, groupKeys;

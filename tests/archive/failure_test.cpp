@@ -268,6 +268,7 @@ struct FailingFiles : ArchiveFiles {
   std::unique_ptr<PendingFile> CreatePending(const std::wstring&, const std::wstring&, Placement) override {
     return std::make_unique<File>(*this);
   }
+  void ReleaseFolders() override {}
 };
 
 TEST(ArchiveWriteFailure, FullDiskAndRefusedRenameGiveWriteErrorWithSystemText) {

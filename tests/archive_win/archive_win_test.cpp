@@ -103,6 +103,52 @@ TEST(ArchiveWin, FailedEntryLeavesOldFileAndNoTemporaryFile) {
   EXPECT_EQ(ListTree(tmp.path()), (std::vector<std::wstring>{L"a.zip", L"keep.txt"}));
 }
 
+// New files are created by their name relative to the open folder; every name still lands where
+// its full path would put it, folders may alternate, and a name that is taken stays an error.
+TEST(ArchiveWin, FilesLandWhereTheirFullPathPutsThem) {
+  TempFolder tmp;
+  WriteArchive(tmp / L"a.zip", BuildZip({BuildEntry("eins.txt", "1"), BuildEntry("punkt.", "2"),
+                                         BuildEntry("leer ", "3"), BuildEntry("zwei.txt", "4"),
+                                         BuildEntry("belegt.txt", "5")}));
+  const std::wstring a = tmp / L"a", b = tmp / L"b";
+  CreateDirectoryW(a.c_str(), nullptr);
+  CreateDirectoryW(b.c_str(), nullptr);
+  WriteFileBytes(b + L"\\belegt.txt", "alt");
+  const struct {
+    size_t entry;
+    std::wstring folder;
+    Placement placement;
+    ZipStatus status;
+  } steps[] = {
+      {0, a, Placement::InPlace, ZipStatus::Ok},     {1, a, Placement::InPlace, ZipStatus::Ok},
+      {2, b, Placement::Beside, ZipStatus::Ok},      {3, a, Placement::Beside, ZipStatus::Ok},
+      {4, b, Placement::InPlace, ZipStatus::WriteError},
+  };
+  ZipArchive zip(Win32ArchiveFiles());
+  ASSERT_TRUE(zip.Open(tmp / L"a.zip").ok());
+  for (const auto& step : steps) {
+    const ZipResult r = zip.Extract(step.entry, step.folder, "", step.placement);
+    EXPECT_EQ(r.status, step.status) << step.entry << ": " << Narrow(r.message);
+  }
+  // Windows drops a name's trailing dots and blanks; the file "belegt.txt" there is left alone.
+  EXPECT_EQ(ListTree(a), (std::vector<std::wstring>{L"eins.txt", L"punkt", L"zwei.txt"}));
+  EXPECT_EQ(ListTree(b), (std::vector<std::wstring>{L"belegt.txt", L"leer"}));
+  EXPECT_EQ(ReadFileBytes(b + L"\\belegt.txt"), "alt");
+  const ZipResult taken = zip.Extract(4, b, "", Placement::InPlace);
+  EXPECT_NE(taken.message.find(L"(80)"), std::wstring::npos) << Narrow(taken.message);
+
+  // Once the writing ends, the folder written into last can be removed at once (an open handle
+  // would keep it until closed) and made anew; the next file goes into the new one.
+  zip.EndWriting();
+  for (const wchar_t* name : {L"belegt.txt", L"leer"}) DeleteFileW((b + L"\\" + name).c_str());
+  ASSERT_TRUE(RemoveDirectoryW(b.c_str()));
+  ASSERT_EQ(GetFileAttributesW(b.c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(CreateDirectoryW(b.c_str(), nullptr));
+  const ZipResult again = zip.Extract(4, b, "", Placement::InPlace);
+  EXPECT_TRUE(again.ok()) << Narrow(again.message);
+  EXPECT_EQ(ReadFileBytes(b + L"\\belegt.txt"), "5");
+}
+
 TEST(ArchiveWin, SetsModificationTime) {
   TempFolder tmp;
   // 2021-01-01 00:00:00 UTC as FILETIME in an NTFS extra field; the second entry has DOS time only.

@@ -61,6 +61,7 @@ class FillingDisk : public ArchiveFiles {
                                              Placement placement) override {
     return std::make_unique<File>(*this, Win32ArchiveFiles().CreatePending(folder, name, placement));
   }
+  void ReleaseFolders() override { Win32ArchiveFiles().ReleaseFolders(); }
 
  private:
   struct File : PendingFile {
