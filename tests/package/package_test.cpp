@@ -78,7 +78,7 @@ bool IsSystemDll(const std::string& name) {
   static const char* const kSystem[] = {"kernel32.dll", "user32.dll",   "gdi32.dll",   "advapi32.dll",
                                         "shell32.dll",  "ole32.dll",    "oleaut32.dll", "comctl32.dll",
                                         "comdlg32.dll", "shlwapi.dll",  "msvcrt.dll",  "windowscodecs.dll",
-                                        "uxtheme.dll"};
+                                        "uxtheme.dll",  "ntdll.dll"};
   const std::string n = Lower(name);
   if (n.rfind("api-ms-win-crt-", 0) == 0) return true;
   return std::find(std::begin(kSystem), std::end(kSystem), n) != std::end(kSystem);
