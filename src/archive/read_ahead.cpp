@@ -296,7 +296,7 @@ void ReadAhead::Scheduler::Work() {
     lock.unlock();
     ZipDecryptor* decryptors[kLanes];
     uint8_t* data[kLanes];
-    size_t lengths[kLanes], together = 0, step = SIZE_MAX;
+    size_t together = 0, step = SIZE_MAX;
     for (auto& lanePtr : lanes) {
       Lane& lane = *lanePtr;
       if (!lane.block) continue;
@@ -318,8 +318,7 @@ void ReadAhead::Scheduler::Work() {
     }
     // All lanes together up to the end of the shortest block; the lane that reaches it gets its
     // next block while the others keep theirs, so the lanes stay full.
-    for (size_t i = 0; i < together; ++i) lengths[i] = step;
-    ZipDecryptor::DecryptTogether(decryptors, data, lengths, together);
+    ZipDecryptor::DecryptTogether(decryptors, data, step, together);
     lock.lock();
     for (auto& lanePtr : lanes) {
       Lane& lane = *lanePtr;

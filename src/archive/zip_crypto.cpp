@@ -1,6 +1,5 @@
 #include "zip_crypto.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -79,50 +78,28 @@ void DecryptInterleaved(uint32_t (*keys)[3], uint8_t* const* data, size_t length
 
 }  // namespace
 
-void ZipDecryptor::DecryptTogether(ZipDecryptor* const* decryptors, uint8_t* const* data, const size_t* lengths,
+void ZipDecryptor::DecryptTogether(ZipDecryptor* const* decryptors, uint8_t* const* data, size_t length,
                                    size_t count) {
-  ZipDecryptor* d[kMaxTogether];
-  uint8_t* p[kMaxTogether];
-  size_t left[kMaxTogether];
-  for (size_t i = 0; i < count; ++i) {
-    d[i] = decryptors[i];
-    p[i] = data[i];
-    left[i] = lengths[i];
+  if (count == 0) return;
+  if (count == 1) {
+    decryptors[0]->Decrypt(data[0], length);
+    return;
   }
-  // All streams together over the shortest one's bytes; then on without the finished ones.
-  while (count > 0) {
-    size_t step = left[0];
-    for (size_t i = 1; i < count; ++i) step = std::min(step, left[i]);
-    if (count == 1) {
-      d[0]->Decrypt(p[0], step);
-    } else {
-      uint32_t keys[kMaxTogether][3];
-      for (size_t i = 0; i < count; ++i) {
-        keys[i][0] = d[i]->key0_;
-        keys[i][1] = d[i]->key1_;
-        keys[i][2] = d[i]->key2_;
-      }
-      if (count == 2)
-        DecryptInterleaved<2>(keys, p, step);
-      else if (count == 3)
-        DecryptInterleaved<3>(keys, p, step);
-      else
-        DecryptInterleaved<4>(keys, p, step);
-      for (size_t i = 0; i < count; ++i) {
-        d[i]->key0_ = keys[i][0];
-        d[i]->key1_ = keys[i][1];
-        d[i]->key2_ = keys[i][2];
-      }
-    }
-    size_t kept = 0;
-    for (size_t i = 0; i < count; ++i) {
-      p[i] += step;
-      left[i] -= step;
-      if (left[i] == 0) continue;
-      d[kept] = d[i];
-      p[kept] = p[i];
-      left[kept++] = left[i];
-    }
-    count = kept;
+  uint32_t keys[kMaxTogether][3];
+  for (size_t i = 0; i < count; ++i) {
+    keys[i][0] = decryptors[i]->key0_;
+    keys[i][1] = decryptors[i]->key1_;
+    keys[i][2] = decryptors[i]->key2_;
+  }
+  if (count == 2)
+    DecryptInterleaved<2>(keys, data, length);
+  else if (count == 3)
+    DecryptInterleaved<3>(keys, data, length);
+  else
+    DecryptInterleaved<4>(keys, data, length);
+  for (size_t i = 0; i < count; ++i) {
+    decryptors[i]->key0_ = keys[i][0];
+    decryptors[i]->key1_ = keys[i][1];
+    decryptors[i]->key2_ = keys[i][2];
   }
 }

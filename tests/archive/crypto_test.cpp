@@ -1,5 +1,5 @@
 // Decrypting several streams side by side gives each exactly what decrypting it alone gives,
-// whatever their lengths, and leaves each key schedule where it would be.
+// however many there are and however long, and leaves each key schedule where it would be.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -14,13 +14,15 @@ std::vector<uint8_t> Bytes(size_t n, uint8_t seed) {
   return b;
 }
 
-TEST(ZipDecryptTogether, SameAsOneByOneForAnyLengths) {
-  const std::vector<std::vector<size_t>> cases = {{0}, {7}, {300, 300}, {5, 0, 100}, {1, 1000, 17}, {4096, 64, 4095}, {9, 2048, 0, 513}};
-  for (const auto& lengths : cases) {
+TEST(ZipDecryptTogether, SameAsOneByOneForAnyCountAndLength) {
+  const struct {
+    size_t count, length;
+  } cases[] = {{1, 0}, {1, 7}, {2, 300}, {3, 0}, {3, 100}, {3, 4095}, {4, 513}};
+  for (const auto& c : cases) {
     std::vector<std::vector<uint8_t>> alone, together;
     std::vector<ZipDecryptor> soloKeys, groupKeys;
-    for (size_t i = 0; i < lengths.size(); ++i) {
-      alone.push_back(Bytes(lengths[i], uint8_t(i)));
+    for (size_t i = 0; i < c.count; ++i) {
+      alone.push_back(Bytes(c.length, uint8_t(i)));
       together.push_back(alone.back());
       // Each stream has its own password, as each entry has its own encryption header.
       soloKeys.emplace_back("pw" + std::to_string(i));
@@ -28,16 +30,14 @@ TEST(ZipDecryptTogether, SameAsOneByOneForAnyLengths) {
     }
     ZipDecryptor* d[ZipDecryptor::kMaxTogether];
     uint8_t* p[ZipDecryptor::kMaxTogether];
-    size_t n[ZipDecryptor::kMaxTogether];
-    for (size_t i = 0; i < lengths.size(); ++i) {
+    for (size_t i = 0; i < c.count; ++i) {
       soloKeys[i].Decrypt(alone[i].data(), alone[i].size());
       d[i] = &groupKeys[i];
       p[i] = together[i].data();
-      n[i] = lengths[i];
     }
-    ZipDecryptor::DecryptTogether(d, p, n, lengths.size());
-    for (size_t i = 0; i < lengths.size(); ++i) {
-      EXPECT_EQ(together[i], alone[i]) << "stream " << i << " of " << lengths.size();
+    ZipDecryptor::DecryptTogether(d, p, c.length, c.count);
+    for (size_t i = 0; i < c.count; ++i) {
+      EXPECT_EQ(together[i], alone[i]) << "stream " << i << " of " << c.count << ", " << c.length << " bytes";
       // The schedules go on alike: the next bytes decrypt the same.
       std::vector<uint8_t> a = Bytes(33, 9), b = a;
       soloKeys[i].Decrypt(a.data(), a.size());
