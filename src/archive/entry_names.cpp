@@ -34,9 +34,8 @@ constexpr uint8_t kHostUnix = 3;
 constexpr uint8_t kHostDarwin = 19;
 bool StoresNativeUtf8Names(uint8_t madeOn) { return madeOn == kHostUnix || madeOn == kHostDarwin; }
 
-}  // namespace
-
 bool IsReservedDeviceName(const std::wstring& component) {
+  // Windows maps these names to devices in every folder, also with an extension ("nul.txt").
   std::wstring base = component.substr(0, component.find(L'.'));
   while (!base.empty() && base.back() == L' ') base.pop_back();
   for (auto& c : base) c = wchar_t(std::towupper(c));
@@ -48,6 +47,8 @@ bool IsReservedDeviceName(const std::wstring& component) {
     return true;
   return false;
 }
+
+}  // namespace
 
 std::wstring Cp437ToWide(const std::string& bytes) {
   std::wstring out;

@@ -20,9 +20,5 @@ std::wstring DecodeEntryName(const std::string& raw, bool utf8Flag, uint8_t made
 // device name Windows would not treat as a plain file name.
 std::wstring UnsafeNameReason(const std::wstring& name);
 
-// Whether Component is a name Windows maps to a device in every folder, also with an extension
-// ("nul.txt").
-bool IsReservedDeviceName(const std::wstring& component);
-
 // The part after the last "\" (empty for a directory-only entry).
 std::wstring EntryFileName(const std::wstring& name);

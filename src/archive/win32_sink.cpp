@@ -33,12 +33,11 @@ bool ToFileTime(const EntryTime& t, FILETIME& out) {
 }
 
 // Whether Name, as a name relative to its open folder, reaches the file its full path reaches:
-// no name that Win32 would change (trailing dots or blanks), take for a device or refuse.
+// one plain part that the archive's own name check lets through (no device, stream or reserved
+// character) and that Win32 would not change (trailing dots or blanks).
 bool PlainFileName(const std::wstring& name) {
-  if (name.empty() || name.size() > 255 || name.back() == L'.' || name.back() == L' ') return false;
-  for (const wchar_t c : name)
-    if (c < 32 || std::wcschr(L"<>:\"/\\|?*", c)) return false;
-  return !IsReservedDeviceName(name);
+  return !name.empty() && name.size() <= 255 && name.back() != L'.' && name.back() != L' ' &&
+         name.find_first_of(L"\\/") == std::wstring::npos && UnsafeNameReason(name).empty();
 }
 
 // The folder last written into, kept open: a new file is created by its name relative to the
